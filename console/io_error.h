@@ -1,0 +1,36 @@
+// The pending I/O error of the run and the check that turns it into a failure.
+//
+// Console operations never raise: a failed one leaves a code in pendingIoError and
+// carries on. The dialogue calls checkIoResult after each of its statements; a code
+// found there becomes an EInOutError raised at that check site.
+#pragma once
+
+#include <cstdint>
+
+#include "failures/failure.h"
+
+// 0 means none. Set by the streams and by the number reader; a later success never
+// clears it; only createIoFailure reads and clears it.
+inline thread_local std::int32_t pendingIoError = 0;
+
+// Codes of the program's own.
+inline constexpr std::int32_t IO_INPUT_NOT_OPEN = 104;   // no standard input handle
+inline constexpr std::int32_t IO_OUTPUT_NOT_OPEN = 105;  // no usable standard output handle
+inline constexpr std::int32_t IO_INVALID_NUMBER = 106;   // an entry that is not a number
+
+// Takes the pending code, clears it, and makes the failure with its message.
+EInOutError createIoFailure() noexcept;
+
+namespace io_detail {
+// `siteLine` keeps the slow paths of different check sites apart (see checkIoResult).
+[[noreturn, gnu::noinline, gnu::cold]] void raiseIoFailure(unsigned siteLine);
+}  // namespace io_detail
+
+// Returns at once while nothing is pending; otherwise raises the I/O failure with
+// the point just after this check as its location. Inlined, so that every call site
+// is a location of its own.
+[[gnu::always_inline]] inline void checkIoResult(
+    unsigned siteLine = __builtin_LINE()) {
+  if (pendingIoError != 0) [[unlikely]]
+    io_detail::raiseIoFailure(siteLine);
+}
