@@ -19,7 +19,6 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
-#include <source_location>
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
@@ -64,91 +63,89 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 
 }  // namespace x87_detail
 
-using Site = std::source_location;
-
 // a + b, a - b, a * b, a / b, each rounded once to the extended format.
 [[gnu::always_inline]] inline long double extAdd(long double a, long double b,
-                                                 Site site = Site::current()) {
+                                                 unsigned siteLine = __builtin_LINE()) {
   long double r;
   std::uint16_t status;
   asm volatile("faddp\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(b), "u"(a) : "st(1)");
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return r;
 }
 
 [[gnu::always_inline]] inline long double extSub(long double a, long double b,
-                                                 Site site = Site::current()) {
+                                                 unsigned siteLine = __builtin_LINE()) {
   long double r;
   std::uint16_t status;
   // With the operand b on top, the assembler's fsubrp computes st(1) - st(0) = a - b.
   asm volatile("fsubrp\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(b), "u"(a) : "st(1)");
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return r;
 }
 
 [[gnu::always_inline]] inline long double extMul(long double a, long double b,
-                                                 Site site = Site::current()) {
+                                                 unsigned siteLine = __builtin_LINE()) {
   long double r;
   std::uint16_t status;
   asm volatile("fmulp\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(b), "u"(a) : "st(1)");
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return r;
 }
 
 [[gnu::always_inline]] inline long double extDiv(long double a, long double b,
-                                                 Site site = Site::current()) {
+                                                 unsigned siteLine = __builtin_LINE()) {
   long double r;
   std::uint16_t status;
   // As with fsubrp: st(1) / st(0) = a / b.
   asm volatile("fdivrp\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(b), "u"(a) : "st(1)");
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return r;
 }
 
 // The x87 square root, correctly rounded to extended.
-[[gnu::always_inline]] inline long double extSqrt(long double x, Site site = Site::current()) {
+[[gnu::always_inline]] inline long double extSqrt(long double x, unsigned siteLine = __builtin_LINE()) {
   long double r;
   std::uint16_t status;
   asm volatile("fsqrt\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(x));
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return r;
 }
 
 // The x87 partial arctangent of (q, 1): arctan q in [-pi/2, pi/2].
-[[gnu::always_inline]] inline long double extArctan(long double q, Site site = Site::current()) {
+[[gnu::always_inline]] inline long double extArctan(long double q, unsigned siteLine = __builtin_LINE()) {
   long double r;
   std::uint16_t status;
   asm volatile("fpatan\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(1.0L), "u"(q) : "st(1)");
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return r;
 }
 
 // The x87 sine and cosine. The instruction leaves an argument of magnitude 2^63 or
 // more unreduced and says so in C2; the result is then +0. An infinite argument is
 // an invalid operation.
-[[gnu::always_inline]] inline long double extSin(long double x, Site site = Site::current()) {
+[[gnu::always_inline]] inline long double extSin(long double x, unsigned siteLine = __builtin_LINE()) {
   long double r;
   std::uint16_t status;
   asm volatile("fsin\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(x));
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return (status & x87_detail::STATUS_C2) ? 0.0L : r;
 }
 
-[[gnu::always_inline]] inline long double extCos(long double x, Site site = Site::current()) {
+[[gnu::always_inline]] inline long double extCos(long double x, unsigned siteLine = __builtin_LINE()) {
   long double r;
   std::uint16_t status;
   asm volatile("fcos\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(x));
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return (status & x87_detail::STATUS_C2) ? 0.0L : r;
 }
 
 // Rounds an extended value to double as a store does: a finite value beyond the
 // double range is an overflow here; infinities pass, tiny values become subnormal.
-[[gnu::always_inline]] inline double storeDouble(long double x, Site site = Site::current()) {
+[[gnu::always_inline]] inline double storeDouble(long double x, unsigned siteLine = __builtin_LINE()) {
   double d;
   std::uint16_t status;
   asm volatile("fstpl %0\n\tfnstsw %%ax" : "=m"(d), "=a"(status) : "t"(x) : "st");
-  x87_detail::check(status, site.line());
+  x87_detail::check(status, siteLine);
   return d;
 }
 

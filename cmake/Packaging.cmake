@@ -1,0 +1,22 @@
+# Installation and the Debian package: the program and its manual page.
+include(GNUInstallDirs)
+install(TARGETS wciecie RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Manual pages are installed compressed, as the Debian tools expect.
+set(WCIECIE_MANPAGE ${PROJECT_BINARY_DIR}/wciecie.1.gz)
+add_custom_command(OUTPUT ${WCIECIE_MANPAGE}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/docs/wciecie.1 > ${WCIECIE_MANPAGE}
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/wciecie.1 VERBATIM)
+add_custom_target(manpage ALL DEPENDS ${WCIECIE_MANPAGE})
+install(FILES ${WCIECIE_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_PACKAGE_NAME wciecie)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "wciecie maintainers <wciecie@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "forward angular intersection for land surveyors")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The program is linked statically: it depends on nothing at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)
