@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "console/io_error.h"
+#include "console/platform.h"
 
 inline constexpr std::size_t CONSOLE_BUFFER_SIZE = 128;
 inline constexpr char END_OF_INPUT_CHARACTER = 26;  // Ctrl+Z: end of input, for good
@@ -20,6 +21,18 @@ class ConsoleInput {
   void unreadChar();
   // Discards everything up to and including the end of the current line.
   void skipLine();
+
+ private:
+  bool open();
+  bool refill();
+
+  platform::Handle handle_ = platform::NO_HANDLE;
+  bool isOpen_ = false;
+  // The unread bytes are buffer_[position_, fill_). A 26 there marks the final end
+  // of input: it is never consumed, so every later read sees it again.
+  std::size_t position_ = 0;
+  std::size_t fill_ = 0;
+  unsigned char buffer_[CONSOLE_BUFFER_SIZE] = {};
 };
 
 class ConsoleOutput {
@@ -33,6 +46,18 @@ class ConsoleOutput {
   void endWrite();
   // Writes out whatever the buffer holds, whatever the device.
   void flushOutput();
+
+ private:
+  bool open();
+  bool writeOut();
+
+  platform::Handle handle_ = platform::NO_HANDLE;
+  bool isOpen_ = false;
+  // Settled when the stream opens: on a character device every statement's text
+  // is shown when the statement ends; elsewhere it waits for a full buffer.
+  bool isCharacterDevice_ = false;
+  std::size_t fill_ = 0;
+  char buffer_[CONSOLE_BUFFER_SIZE] = {};
 };
 
 // The run's two streams.

@@ -14,11 +14,11 @@
 
 #include "console/io_error.h"
 
-inline constexpr int NUMBER_TOKEN_MAX = 64;     // characters of one entry converted
-inline constexpr int NUMBER_TEXT_MAX = 255;     // characters of one number text
-inline constexpr int DECIMALS_MAX = 216;        // decimals written at most
-inline constexpr int FIXED_EXPONENT_MAX = 35;   // largest decimal exponent in fixed notation
-inline constexpr int SCALE_LIMIT = 5120;        // |n| from which 10^n is infinite or zero
+inline constexpr int NUMBER_TOKEN_MAX = 64;    // characters of one entry converted
+inline constexpr int NUMBER_TEXT_MAX = 255;    // characters of one number text
+inline constexpr int DECIMALS_MAX = 216;       // decimals written at most
+inline constexpr int FIXED_EXPONENT_MAX = 35;  // largest decimal exponent in fixed notation
+inline constexpr int SCALE_LIMIT = 5120;       // |n| from which 10^n is infinite or zero
 
 // What a character source's readChar returns at end of input.
 inline constexpr int END_OF_INPUT = -1;
@@ -30,13 +30,15 @@ struct TextToRealResult {
   int errorPosition;
 };
 
-// Converts a token of `length` characters (any bytes). On failure the value is the
-// mantissa accumulated before the offending character: finite, unsigned, unscaled.
+// Converts a token of at most NUMBER_TOKEN_MAX characters (any bytes). On failure the
+// value is the mantissa accumulated before the offending character: finite, unsigned,
+// unscaled. The exponent is taken at its full value however many digits it has.
 TextToRealResult textToReal(const char* token, std::size_t length);
 
-// x * 10^n for x >= 0; n of any size is taken at its full value (the caller
-// saturates it; anything beyond +-SCALE_LIMIT acts alike). Overflow of the extended
-// range raises the overflow trap.
+// x * 10^n for x >= 0, one table entry per table and one rounding per product (or
+// quotient for n < 0), so the result is not always the nearest extended number.
+// n >= SCALE_LIMIT gives +infinity, n <= -SCALE_LIMIT gives +0, x = 0 gives x. An
+// extended overflow below that raises the overflow trap; underflow is gradual.
 long double scaleByPowerOfTen(long double x, std::int64_t n);
 
 struct NumberText {
@@ -52,14 +54,21 @@ struct DecimalScaled {
   long double y;  // in [1, 16), or 0 for 0
   int exponent;
 };
+// For finite x >= 0: x = y * 10^exponent, up to the roundings of the scaling.
 DecimalScaled decimalScale(long double x);
 
-// Lead character '0' or '1', 18 digits, then `count` - 18 zeros when count >= 18;
-// rounded half-up to `count` digits after the lead character when count < 18.
+// Characters of the longest digit string: lead, 36 integer digits, 216 decimals.
+inline constexpr int DIGIT_STRING_MAX = 253;
+
+// The lead character '0' or '1', then y * 10^17 rounded to an integer (ties to even)
+// as 18 digits, then `count` - 18 zeros when count >= 18; when count < 18, rounded
+// half-up to `count` digits after the lead character, the carry reaching the lead
+// if need be. Always 1 + count characters, NUL-terminated.
 struct DigitString {
-  char digits[253 + 1];
-  int length;  // 1 + max(count, 18) when count >= 18; 1 + count otherwise
+  char digits[DIGIT_STRING_MAX + 1];
+  int length;
 };
+// For 0 <= y < 16 and 1 <= count <= DIGIT_STRING_MAX - 1.
 DigitString formDigits(long double y, int count);
 
 // Reads one number from a source with `int readChar()` (a byte 0..255 or

@@ -1,0 +1,83 @@
+// Failure reporting's system services on Windows: standard error is the handle
+// behind STD_ERROR_HANDLE, modules are found through the memory region that holds
+// a location, and processor faults arrive as structured exceptions whose codes are
+// the trap codes already.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "console/platform_failure.h"
+
+namespace platform {
+namespace {
+
+TrapHandler trapHandler = nullptr;
+
+// Room the system keeps on the faulting thread's stack for handling a stack
+// overflow. The report's buffers take a few kilobytes; the rest is headroom for
+// the system's exception dispatch.
+constexpr ULONG STACK_OVERFLOW_RESERVE = 64 * 1024;
+
+// ExceptionInformation[0] of an access violation: 0 marks a read; 1 (write) and 8
+// (execution of a non-executable page) both count as writes in the report.
+constexpr ULONG_PTR ACCESS_KIND_READ = 0;
+
+TrapRecord trapRecordOf(const EXCEPTION_RECORD& exception) {
+  TrapRecord trap;
+  trap.code = exception.ExceptionCode;
+  trap.location = reinterpret_cast<CodeAddress>(exception.ExceptionAddress);
+  if (exception.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && exception.NumberParameters >= 2) {
+    trap.access = exception.ExceptionInformation[0] == ACCESS_KIND_READ ? MemoryAccess::Read
+                                                                        : MemoryAccess::Write;
+    trap.accessAddress = exception.ExceptionInformation[1];
+  }
+  return trap;
+}
+
+// The system's unhandled-exception filter calls this only when no debugger is
+// attached; under a debugger the fault stays the debugger's, unreported.
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
+  trapHandler(trapRecordOf(*pointers->ExceptionRecord));
+  return EXCEPTION_EXECUTE_HANDLER;  // not reached: the handler ends the process
+}
+
+}  // namespace
+
+void writeStandardErrorOnce(const char* bytes, std::size_t count) noexcept {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes, static_cast<DWORD>(count), &written, nullptr);
+}
+
+bool findModule(CodeAddress location, char* path, std::size_t capacity,
+                CodeAddress& base) noexcept {
+  MEMORY_BASIC_INFORMATION region;
+  if (capacity == 0 ||
+      VirtualQuery(reinterpret_cast<const void*>(location), &region, sizeof region) == 0 ||
+      region.State != MEM_COMMIT)
+    return false;
+  const auto module = static_cast<HMODULE>(region.AllocationBase);
+  const DWORD size = capacity > MAXDWORD ? MAXDWORD : static_cast<DWORD>(capacity);
+  const DWORD length = GetModuleFileNameA(module, path, size);
+  if (length == 0) return false;  // memory that belongs to no module
+  // A path cut to the buffer is not terminated on every version of the system.
+  path[length < size ? length : size - 1] = '\0';
+  base = reinterpret_cast<CodeAddress>(region.AllocationBase);
+  return true;
+}
+
+bool isPathSeparator(char c) noexcept { return c == '\\'; }
+
+// The program's texts are ANSI; a console shows the OEM code page. Only bytes above
+// 127 change, and those can come only from the executable's file name.
+void toConsoleCharacters(char* text, std::size_t length) noexcept {
+  CharToOemBuffA(text, text, static_cast<DWORD>(length));
+}
+
+void deliverFaultsTo(TrapHandler onTrap) noexcept {
+  trapHandler = onTrap;
+  ULONG reserve = STACK_OVERFLOW_RESERVE;
+  SetThreadStackGuarantee(&reserve);
+  SetUnhandledExceptionFilter(onUnhandledException);
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// The operating-system services that failure reporting rests on.
+//
+// Above this seam the report is built and written the same way on every platform:
+// it needs one unbuffered write to standard error, the module that holds a code
+// location (its path and load address), the console's character set, and processor
+// faults delivered as trap records numbered as the home platform numbers them. Each
+// platform supplies these functions in console/platform/<name>/. Ending the process
+// is the console's seam (console/platform.h).
+#pragma once
+
+#include <cstddef>
+
+#include "failures/failure.h"
+
+namespace platform {
+
+// One system write of `count` bytes to standard error, its handle fetched anew. The
+// result is ignored: with standard error missing or unwritable the report is lost.
+void writeStandardErrorOnce(const char* bytes, std::size_t count) noexcept;
+
+// Room for the full path of a module. Generous, because the file name sits at the
+// end of the path: a path cut to a small buffer would lose exactly that name.
+inline constexpr std::size_t MODULE_PATH_CAPACITY = 4096;
+
+// The loaded module that holds `location`: writes its full path (NUL-terminated) to
+// `path` and its load address to `base`. False when no module holds the location.
+bool findModule(CodeAddress location, char* path, std::size_t capacity, CodeAddress& base) noexcept;
+
+// True for the character that ends a directory component of a module path.
+bool isPathSeparator(char c) noexcept;
+
+// Converts the report in place to the character set the error stream expects.
+void toConsoleCharacters(char* text, std::size_t length) noexcept;
+
+// Called with the trap record of a processor fault; must not return.
+using TrapHandler = void (*)(const TrapRecord& trap);
+
+// From now on the program's processor faults (bad memory access, stack overflow,
+// integer division, illegal or privileged instruction) reach `onTrap` instead of
+// ending the process the system's way. Interrupt and termination requests are left
+// to the system.
+void deliverFaultsTo(TrapHandler onTrap) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,249 @@
+// ConsoleOutput on real descriptors: pipes, a terminal, a full device, none.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "console/console_streams.h"
+#include "console/platform.h"
+#include "std_redirect.h"
+
+namespace {
+
+int bytesWaiting(int fd) {
+  int count = -1;
+  ioctl(fd, FIONREAD, &count);
+  return count;
+}
+
+std::string drain(int fd) {
+  std::string seen;
+  char chunk[4096];
+  pollfd entry{fd, POLLIN, 0};
+  while (poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN)) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    seen.append(chunk, static_cast<std::size_t>(n));
+  }
+  return seen;
+}
+
+struct Pipe {
+  int reader = -1;
+  int writer = -1;
+  explicit Pipe(int flags = 0) {
+    int fds[2];
+    if (pipe2(fds, flags) == 0) {
+      reader = fds[0];
+      writer = fds[1];
+    }
+  }
+  ~Pipe() {
+    if (reader >= 0) close(reader);
+    if (writer >= 0) close(writer);
+  }
+};
+
+class ConsoleOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pendingIoError = 0;
+    platform::markConsoleProgram();  // a closed pipe must fail the write, not kill us
+  }
+  void TearDown() override { pendingIoError = 0; }
+};
+
+// To a pipe, text leaves only in whole buffers, or when flushed.
+TEST_F(ConsoleOutputTest, PipeGetsWholeBuffersOnly) {
+  Pipe pipe;
+  int afterPartial = -1, afterFull = -1, afterLine = -1, afterFlush = -1, afterLong = -1;
+  {
+    StdRedirect out(1, pipe.writer);
+    ConsoleOutput output;
+    output.writeText(std::string(127, 'a').c_str());
+    afterPartial = bytesWaiting(pipe.reader);
+    output.writeText('b');
+    afterFull = bytesWaiting(pipe.reader);
+    output.writeLine();
+    output.endWrite();
+    afterLine = bytesWaiting(pipe.reader);
+    output.flushOutput();
+    afterFlush = bytesWaiting(pipe.reader);
+    const std::string longText(300, 'c');
+    output.writeText(longText.data(), longText.size());
+    afterLong = bytesWaiting(pipe.reader);
+  }
+  EXPECT_EQ(afterPartial, 0);
+  EXPECT_EQ(afterFull, 128);
+  EXPECT_EQ(afterLine, 128);
+  EXPECT_EQ(afterFlush, 130);
+  EXPECT_EQ(afterLong, 130 + 256);  // 44 bytes still held
+  EXPECT_EQ(drain(pipe.reader),
+            std::string(127, 'a') + "b\r\n" + std::string(256, 'c'));
+  EXPECT_EQ(pendingIoError, 0);
+}
+
+// On a terminal every statement's text is shown when the statement ends.
+TEST_F(ConsoleOutputTest, TerminalShowsEachStatementAtItsEnd) {
+  int master = -1, slave = -1;
+  termios raw{};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  std::string beforeEnd, afterEnd, afterLine;
+  {
+    StdRedirect out(1, slave);
+    ConsoleOutput output;
+    output.writeText("prompt ");
+    beforeEnd = drain(master);
+    output.endWrite();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    afterEnd = drain(master);
+    output.writeText("x");
+    output.writeLine();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    afterLine = drain(master);
+  }
+  EXPECT_EQ(beforeEnd, "");
+  EXPECT_EQ(afterEnd, "prompt ");
+  EXPECT_EQ(afterLine, "x\r\n");
+  EXPECT_EQ(pendingIoError, 0);
+  close(master);
+  close(slave);
+}
+
+TEST_F(ConsoleOutputTest, MissingStandardOutputIsCode105AndTriedAgain) {
+  Pipe pipe;
+  std::int32_t code = 0;
+  {
+    ConsoleOutput output;
+    {
+      StdRedirect out(1, StdRedirect::NONE);
+      output.writeText("lost");
+      output.writeLine();
+      code = pendingIoError;
+    }
+    StdRedirect out(1, pipe.writer);
+    output.writeText("kept");
+    output.flushOutput();
+  }
+  EXPECT_EQ(code, 105);
+  EXPECT_EQ(drain(pipe.reader), "kept");
+}
+
+// /dev/full is a character device, so the statement's end writes, and fails.
+TEST_F(ConsoleOutputTest, FullDeviceFailsTheStatementsWrite) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  std::int32_t code = 0;
+  std::int32_t afterFlush = -1;
+  {
+    StdRedirect out(1, full);
+    ConsoleOutput output;
+    output.writeText("prompt");
+    output.writeLine();
+    code = pendingIoError;
+    pendingIoError = 0;
+    output.flushOutput();  // the lost bytes are gone: nothing is written again
+    afterFlush = pendingIoError;
+  }
+  EXPECT_EQ(code, 112);
+  EXPECT_EQ(afterFlush, 0);
+  close(full);
+}
+
+// After a failed write-out the rest of that text is dropped, not buffered.
+TEST_F(ConsoleOutputTest, FailedWriteOutDropsTheRestOfTheText) {
+  Pipe pipe;
+  close(pipe.reader);
+  pipe.reader = -1;
+  std::int32_t code = 0;
+  std::int32_t afterFlush = -1;
+  {
+    StdRedirect out(1, pipe.writer);
+    ConsoleOutput output;
+    const std::string text(300, 'd');
+    output.writeText(text.data(), text.size());
+    code = pendingIoError;
+    pendingIoError = 0;
+    output.flushOutput();
+    afterFlush = pendingIoError;
+  }
+  EXPECT_EQ(code, 232);
+  EXPECT_EQ(afterFlush, 0);
+}
+
+TEST_F(ConsoleOutputTest, FlushOfANeverOpenedStreamDoesNothing) {
+  ConsoleOutput output;
+  {
+    StdRedirect out(1, StdRedirect::NONE);
+    output.flushOutput();
+    output.endWrite();
+  }
+  EXPECT_EQ(pendingIoError, 0);
+}
+
+bool threadBlockedInPoll(pid_t tid) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  for (int i = 0; i < 5000; ++i) {
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    if (line.rfind(std::to_string(SYS_poll) + " ", 0) == 0 ||
+        line.rfind(std::to_string(SYS_ppoll) + " ", 0) == 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// A non-blocking pipe without room for a buffer: the write waits for room instead of
+// failing, and the text follows in order. (A write of up to one pipe page is never
+// split, so the program's 128 bytes wait whole; short writes are continued too:
+// see the end-to-end run whose output file fills up inside a buffer.)
+TEST_F(ConsoleOutputTest, FullNonBlockingPipeIsWaitedOut) {
+  Pipe pipe(O_NONBLOCK);
+  const int room = fcntl(pipe.writer, F_SETPIPE_SZ, 4096);
+  ASSERT_EQ(room, 4096);
+  const std::string filler(static_cast<std::size_t>(room - 50), '#');
+  ASSERT_EQ(write(pipe.writer, filler.data(), filler.size()),
+            static_cast<ssize_t>(filler.size()));
+  std::string text;
+  for (int i = 0; i < 128; ++i) text += static_cast<char>('A' + i % 26);
+  std::int32_t codeInWriter = -1;
+  bool waited = false;
+  int waitingWhileBlocked = -1;
+  std::string seen;
+  {
+    StdRedirect out(1, pipe.writer);
+    std::atomic<pid_t> writerTid{0};
+    std::thread writer([&] {
+      writerTid = static_cast<pid_t>(syscall(SYS_gettid));
+      ConsoleOutput output;
+      output.writeText(text.data(), text.size());
+      codeInWriter = pendingIoError;
+    });
+    while (writerTid == 0) std::this_thread::yield();
+    waited = threadBlockedInPoll(writerTid);
+    waitingWhileBlocked = bytesWaiting(pipe.reader);
+    seen = drain(pipe.reader);
+    writer.join();
+    seen += drain(pipe.reader);
+  }
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(waitingWhileBlocked, room - 50);
+  EXPECT_EQ(codeInWriter, 0);
+  EXPECT_EQ(seen, filler + text);
+}
+
+}  // namespace

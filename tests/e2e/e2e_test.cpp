@@ -1,0 +1,438 @@
+// The real program, run as a child process with its standard streams on files,
+// pipes, a pseudo-terminal or nothing: the bytes it writes, when they reach the
+// device, and the exit code.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "dialogue_text.h"
+
+namespace {
+
+using namespace e2e;
+using namespace dialogue_text;
+
+struct Outcome {
+  std::string output;
+  std::string error;
+  int exitCode;
+};
+
+// Input from a file, output and error to files: the usual redirected run.
+Outcome runWithInput(const std::string& input) {
+  const int in = temporaryFile(input);
+  const int out = temporaryFile();
+  const int err = temporaryFile();
+  const pid_t child = startProgram({in, out, err});
+  Outcome outcome{"", "", waitForExit(child)};
+  outcome.output = fileContent(out);
+  outcome.error = fileContent(err);
+  close(in);
+  close(out);
+  close(err);
+  return outcome;
+}
+
+TEST(RedirectedRun, WorkedRunWritesExactlyTheDialogue) {
+  const Outcome run = runWithInput(WORKED_INPUT);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output.size(), 295u);
+  EXPECT_EQ(run.output, WORKED_OUTPUT);
+  EXPECT_EQ(run.error, "");
+}
+
+TEST(RedirectedRun, EveryLineEndsInCrLfButTheClosingPrompt) {
+  const std::string output = runWithInput(WORKED_INPUT).output;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\n') {
+      EXPECT_TRUE(i > 0 && output[i - 1] == '\r') << "bare LF at " << i;
+    }
+    if (output[i] == '\r') {
+      EXPECT_TRUE(i + 1 < output.size() && output[i + 1] == '\n') << "bare CR at " << i;
+    }
+  }
+  ASSERT_GE(output.size(), CLOSING_PROMPT.size());
+  EXPECT_EQ(output.substr(output.size() - CLOSING_PROMPT.size()), CLOSING_PROMPT);
+}
+
+TEST(RedirectedRun, ArgumentsAreIgnored) {
+  const int in = temporaryFile(WORKED_INPUT);
+  const int out = temporaryFile();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    execl(WCIECIE_EXE, WCIECIE_EXE, "--help", "-x", "1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_EQ(waitForExit(child), 0);
+  EXPECT_EQ(fileContent(out), WORKED_OUTPUT);
+  close(in);
+  close(out);
+}
+
+struct InputCase {
+  const char* name;
+  std::string input;
+  std::string output;
+  int exitCode;
+  std::string error;
+};
+
+std::string badEntryAt(int entry) {
+  std::vector<std::string> lines = {"5000", "5000", "5300", "5400", "60", "55"};
+  lines[static_cast<std::size_t>(entry - 1)] = "12x4 trailing words";
+  std::string input;
+  for (const std::string& line : lines) input += line + "\n";
+  return input + "\n";
+}
+
+const InputCase INPUT_CASES[] = {
+    {"TwoNumbersOnALineTakeTheFirst", "5000 7000\n5000\n5300\n5400 1\n60\n55\n\n",
+     WORKED_OUTPUT, 0, ""},
+    {"EmptyAndBlankLinesAreSkipped", "\n   \n5000\n\t \r\n5000\n\n\n5300\n5400\n60\n \n55\n\n",
+     WORKED_OUTPUT, 0, ""},
+    // A CR alone does not end a line: "5000 CR 9999" is one line and 9999 is lost.
+    {"CrAloneDoesNotEndALine", "5000\r9999\n5000\n5300\n5400\n60\n55\n\n", WORKED_OUTPUT, 0, ""},
+    {"CrLfLineEnds", "5000\r\n5000\r\n5300\r\n5400\r\n60\r\n55\r\n\r\n", WORKED_OUTPUT, 0, ""},
+    {"InputEndingAfterTheSixthEntry", "5000\n5000\n5300\n5400\n60\n55\n", WORKED_OUTPUT, 0, ""},
+    {"LastEntryWithoutLineEnd", "5000\n5000\n5300\n5400\n60\n55", WORKED_OUTPUT, 0, ""},
+    {"ClosingWaitTakesAnyLine", "5000\n5000\n5300\n5400\n60\n55\nnot a number\nmore\n",
+     WORKED_OUTPUT, 0, ""},
+    // Every entry reads as 0, so the computation divides zero by zero.
+    {"EmptyInput", "", throughDifferences(), 1,
+     failureLine("EInvalidOp", "Invalid floating point operation")},
+    // After the 26 every entry is 0 (the lines after it would complete the worked
+    // run): both angles are 0, so the sine rule divides zero by zero.
+    {"CharacterTwentySixEndsInputForGood", "5000\x1a\n5000\n5300\n5400\n60\n55\n\n",
+     throughDifferences(), 1, failureLine("EInvalidOp", "Invalid floating point operation")},
+    {"BadEntryAtPrompt1", badEntryAt(1), throughPrompt(1), 1, INVALID_INPUT_LINE},
+    {"BadEntryAtPrompt2", badEntryAt(2), throughPrompt(2), 1, INVALID_INPUT_LINE},
+    {"BadEntryAtPrompt3", badEntryAt(3), throughPrompt(3), 1, INVALID_INPUT_LINE},
+    {"BadEntryAtPrompt4", badEntryAt(4), throughPrompt(4), 1, INVALID_INPUT_LINE},
+    {"BadEntryAtPrompt5", badEntryAt(5), throughPrompt(5), 1, INVALID_INPUT_LINE},
+    {"BadEntryAtPrompt6", badEntryAt(6), throughPrompt(6), 1, INVALID_INPUT_LINE},
+    {"EntryBeyondDoubleRangeOverflowsWhenStored", "5000\n1e400\n", throughPrompt(2), 1,
+     failureLine("EOverflow", "Floating point overflow")},
+    // Both entries fit a double, their difference does not: it traps when dxAB is
+    // stored, before step 15's empty line.
+    {"DifferenceBeyondDoubleRangeOverflows", "-1e308\n0\n1e308\n0\n60\n55\n\n",
+     throughPrompt(6), 1, failureLine("EOverflow", "Floating point overflow")},
+    {"InfinityMinusInfinityIsInvalid", "1e6000\n0\n1e6000\n0\n60\n55\n\n", throughPrompt(6), 1,
+     failureLine("EInvalidOp", "Invalid floating point operation")},
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+class InputTable : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(InputTable, WritesTheExpectedBytesAndExitCode) {
+  const InputCase& c = GetParam();
+  const Outcome run = runWithInput(c.input);
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stdin, InputTable, ::testing::ValuesIn(INPUT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The worked run's input, line by line.
+const std::vector<std::string> WORKED_LINES = {"5000\n", "5000\n", "5300\n", "5400\n",
+                                               "60\n",   "55\n",   "\n"};
+
+void writeString(int fd, const std::string& text) {
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+struct Pipe {
+  int reader = -1;
+  int writer = -1;
+  Pipe() {
+    int fds[2];
+    if (pipe(fds) == 0) {
+      reader = fds[0];
+      writer = fds[1];
+    }
+  }
+  ~Pipe() {
+    closeReader();
+    closeWriter();
+  }
+  void closeReader() {
+    if (reader >= 0) close(reader);
+    reader = -1;
+  }
+  void closeWriter() {
+    if (writer >= 0) close(writer);
+    writer = -1;
+  }
+};
+
+// Output to a pipe leaves only in whole buffers of 128 bytes until the normal end.
+TEST(OutputToPipe, ReaderSeesOnlyWholeBuffersUntilTheEnd) {
+  Pipe input;
+  Pipe output;
+  const int err = temporaryFile();
+  const pid_t child = startProgram({input.reader, output.writer, err});
+  input.closeReader();
+  output.closeWriter();
+
+  // Bytes visible in the pipe while the program waits for each of the seven lines:
+  // the first 128 complete with step 10; the next 128 during step 25, before the
+  // closing wait.
+  const int visibleBeforeLine[] = {0, 0, 0, 0, 128, 128, 256};
+  for (std::size_t line = 0; line < WORKED_LINES.size(); ++line) {
+    ASSERT_TRUE(waitUntilWaitingForInput(child, input.writer)) << "before line " << line + 1;
+    EXPECT_EQ(bytesInPipe(output.reader), visibleBeforeLine[line]) << "before line " << line + 1;
+    writeString(input.writer, WORKED_LINES[line]);
+  }
+  EXPECT_EQ(waitForExit(child), 0);
+  const std::string seen = readAll(output.reader);
+  EXPECT_EQ(seen, WORKED_OUTPUT);
+  // The last 39 bytes: the LF of step 25's line end, then the closing prompt.
+  EXPECT_EQ(seen.substr(256), "\n" + CLOSING_PROMPT);
+  EXPECT_EQ(fileContent(err), "");
+  close(err);
+}
+
+// On a terminal every prompt is on screen before the program waits for its answer.
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Canonical input with CR read as LF, as a user's Enter key; no echo and no
+    // output processing, so the screen holds exactly the program's bytes.
+    termios mode{};
+    mode.c_iflag = ICRNL;
+    mode.c_oflag = 0;
+    mode.c_cflag = CS8 | CREAD;
+    mode.c_lflag = ICANON;
+    mode.c_cc[VEOF] = 4;
+    mode.c_cc[VMIN] = 1;
+    cfsetispeed(&mode, B38400);
+    cfsetospeed(&mode, B38400);
+    child_ = forkpty(&terminal_, nullptr, &mode, nullptr);
+    if (child_ == 0) {
+      execl(WCIECIE_EXE, WCIECIE_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(child_, 0);
+  }
+  void TearDown() override {
+    if (terminal_ >= 0) close(terminal_);
+  }
+  // All that has reached the screen by the time the program waits for input.
+  std::string screenWhenWaiting() {
+    EXPECT_TRUE(waitUntilWaitingForInput(child_, CLOSED));
+    std::string screen;
+    char chunk[512];
+    const int flags = fcntl(terminal_, F_GETFL);
+    fcntl(terminal_, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n;
+    while ((n = read(terminal_, chunk, sizeof chunk)) > 0)
+      screen.append(chunk, static_cast<std::size_t>(n));
+    fcntl(terminal_, F_SETFL, flags);
+    return screen;
+  }
+  void type(const std::string& keys) { writeString(terminal_, keys); }
+
+  pid_t child_ = -1;
+  int terminal_ = -1;
+};
+
+TEST_F(TerminalRun, EachPromptShowsBeforeItsAnswerIsTyped) {
+  const char* answers[] = {"5000\r", "5000\r", "5300\r", "5400\r", "60\r", "55\r"};
+  std::string screen;
+  for (int entry = 1; entry <= 6; ++entry) {
+    screen += screenWhenWaiting();
+    EXPECT_EQ(screen, throughPrompt(entry));
+    type(answers[entry - 1]);
+  }
+  // The closing prompt stands alone on its line, with no line end, while it waits.
+  screen += screenWhenWaiting();
+  EXPECT_EQ(screen, WORKED_OUTPUT);
+  type("\r");
+  EXPECT_EQ(waitForExit(child_), 0);
+}
+
+TEST_F(TerminalRun, EndOfInputKeyEndsTheClosingWait) {
+  type("5000\r5000\r5300\r5400\r60\r55\r");
+  std::string screen;
+  for (int waits = 0; waits < 10 && screen.size() < WORKED_OUTPUT.size(); ++waits)
+    screen += screenWhenWaiting();
+  EXPECT_EQ(screen, WORKED_OUTPUT);
+  type("\x04");  // Ctrl+D at the start of a line: a read of 0 bytes
+  EXPECT_EQ(waitForExit(child_), 0);
+}
+
+// Standard streams the program cannot use. Each case ends with its I/O failure and
+// exit code 1, or runs normally where nothing is wrong; none hangs or dies silently.
+struct Environment {
+  const char* name;
+  int (*input)();   // the descriptor for stdin, CLOSED for none
+  int (*output)();  // the descriptor for stdout, CLOSED for none
+  std::string expectedOutput;
+  int exitCode;
+  std::string error;
+};
+
+int workedInputFile() { return temporaryFile(WORKED_INPUT); }
+int outputFile() { return temporaryFile(); }
+int closed() { return CLOSED; }
+int directory() { return open("/", O_RDONLY | O_DIRECTORY); }
+int deviceFull() { return open("/dev/full", O_WRONLY); }
+int deviceNull() { return open("/dev/null", O_WRONLY); }
+int writeOnlyFile() { return open("/dev/null", O_WRONLY); }
+
+const Environment ENVIRONMENTS[] = {
+    {"StdinClosed", closed, outputFile, throughPrompt(1), 1, ioFailureLine(104)},
+    {"StdoutClosed", workedInputFile, closed, "", 1, ioFailureLine(105)},
+    {"StdinADirectory", directory, outputFile, throughPrompt(1), 1, ioFailureLine(1)},
+    {"StdinNotReadable", writeOnlyFile, outputFile, throughPrompt(1), 1, ioFailureLine(6)},
+    // /dev/full is a character device: the first prompt is written at once, and fails.
+    {"StdoutDeviceFull", workedInputFile, deviceFull, "", 1, ioFailureLine(112)},
+    {"StdoutDeviceNull", workedInputFile, deviceNull, "", 0, ""},
+};
+
+void PrintTo(const Environment& e, std::ostream* os) { *os << e.name; }
+
+class BadEnvironment : public ::testing::TestWithParam<Environment> {};
+
+TEST_P(BadEnvironment, EndsWithItsFailure) {
+  const Environment& e = GetParam();
+  const int in = e.input();
+  const int out = e.output();
+  const int err = temporaryFile();
+  const pid_t child = startProgram({in, out, err});
+  EXPECT_EQ(waitForExit(child), e.exitCode);
+  if (e.output == outputFile) {
+    EXPECT_EQ(fileContent(out), e.expectedOutput);
+  }
+  EXPECT_EQ(fileContent(err), e.error);
+  for (int fd : {in, out, err}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, BadEnvironment, ::testing::ValuesIn(ENVIRONMENTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadEnvironment, ReaderClosingThePipeEarlyIsABrokenPipe) {
+  const int in = temporaryFile(WORKED_INPUT);
+  const int err = temporaryFile();
+  Pipe output;
+  output.closeReader();
+  const pid_t child = startProgram({in, output.writer, err});
+  output.closeWriter();
+  // The first write-out, at step 10, meets the closed pipe.
+  EXPECT_EQ(waitForExit(child), 1);
+  EXPECT_EQ(fileContent(err), ioFailureLine(232));
+  close(in);
+  close(err);
+}
+
+TEST(BadEnvironment, NoStandardErrorStillExitsOne) {
+  const int in = temporaryFile("oops\n");
+  const int out = temporaryFile();
+  const pid_t child = startProgram({in, out, CLOSED});
+  EXPECT_EQ(waitForExit(child), 1);
+  EXPECT_EQ(fileContent(out), throughPrompt(1));
+  close(in);
+  close(out);
+}
+
+// Output lost at the normal end is reported, not passed off as success.
+TEST(LostOutputAtTheEnd, ReaderLeavingBeforeTheLastWriteOutIsAFailure) {
+  Pipe input;
+  Pipe output;
+  const int err = temporaryFile();
+  const pid_t child = startProgram({input.reader, output.writer, err});
+  input.closeReader();
+  output.closeWriter();
+  for (std::size_t line = 0; line + 1 < WORKED_LINES.size(); ++line)
+    writeString(input.writer, WORKED_LINES[line]);
+  ASSERT_TRUE(waitUntilWaitingForInput(child, input.writer));
+  EXPECT_EQ(bytesInPipe(output.reader), 256);
+  output.closeReader();  // the last 39 bytes now have nowhere to go
+  writeString(input.writer, WORKED_LINES.back());
+  EXPECT_EQ(waitForExit(child), 1);
+  EXPECT_EQ(fileContent(err), ioFailureLine(232));
+  close(err);
+}
+
+TEST(LostOutputAtTheEnd, DiskFillingUpAtTheLastWriteOutIsAFailure) {
+  const int in = temporaryFile(WORKED_INPUT);
+  const int out = temporaryFile();
+  const int err = temporaryFile();
+  ChildSetup setup{in, out, err};
+  setup.fileSizeLimit = 256;  // room for two whole buffers, not for the closing prompt
+  EXPECT_EQ(waitForExit(startProgram(setup)), 1);
+  EXPECT_EQ(fileContent(out), WORKED_OUTPUT.substr(0, 256));
+  EXPECT_EQ(fileContent(err), ioFailureLine(112));
+  for (int fd : {in, out, err}) close(fd);
+}
+
+TEST(LostOutputAtTheEnd, DiskFillingUpInsideABufferStopsTheRun) {
+  const int in = temporaryFile(WORKED_INPUT);
+  const int out = temporaryFile();
+  const int err = temporaryFile();
+  ChildSetup setup{in, out, err};
+  // The second write-out (during step 25) gets only 72 of its bytes on disk: the
+  // rest fails, and the run ends at that statement's check.
+  setup.fileSizeLimit = 200;
+  EXPECT_EQ(waitForExit(startProgram(setup)), 1);
+  EXPECT_EQ(fileContent(out), WORKED_OUTPUT.substr(0, 200));
+  EXPECT_EQ(fileContent(err), ioFailureLine(112));
+  for (int fd : {in, out, err}) close(fd);
+}
+
+// A non-blocking descriptor handed over by whoever started the program is waited
+// on, not failed.
+TEST(NonBlockingStreams, InputNotYetThereIsWaitedFor) {
+  Pipe input;
+  fcntl(input.reader, F_SETFL, fcntl(input.reader, F_GETFL) | O_NONBLOCK);
+  const int out = temporaryFile();
+  const int err = temporaryFile();
+  const pid_t child = startProgram({input.reader, out, err});
+  input.closeReader();
+  // The program's read found nothing and it now waits for its input to be ready.
+  EXPECT_TRUE(waitUntilPolling(child));
+  for (const std::string& line : WORKED_LINES) writeString(input.writer, line);
+  EXPECT_EQ(waitForExit(child), 0);
+  EXPECT_EQ(fileContent(out), WORKED_OUTPUT);
+  EXPECT_EQ(fileContent(err), "");
+  close(out);
+  close(err);
+}
+
+TEST(NonBlockingStreams, FullOutputPipeIsWaitedFor) {
+  const int in = temporaryFile(WORKED_INPUT);
+  const int err = temporaryFile();
+  Pipe output;
+  fcntl(output.writer, F_SETFL, fcntl(output.writer, F_GETFL) | O_NONBLOCK);
+  // One page of room, filled but for 50 bytes: the first write-out goes out short,
+  // then finds the pipe full.
+  const int room = fcntl(output.writer, F_SETPIPE_SZ, 4096);
+  ASSERT_EQ(room, 4096);
+  const std::string filler(static_cast<std::size_t>(room - 50), '#');
+  writeString(output.writer, filler);
+  const pid_t child = startProgram({in, output.writer, err});
+  output.closeWriter();
+  EXPECT_TRUE(waitUntilPolling(child));
+  const std::string seen = readAll(output.reader);
+  EXPECT_EQ(waitForExit(child), 0);
+  EXPECT_EQ(seen, filler + WORKED_OUTPUT);
+  EXPECT_EQ(fileContent(err), "");
+  close(in);
+  close(err);
+}
+
+}  // namespace

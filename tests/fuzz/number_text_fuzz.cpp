@@ -1,0 +1,134 @@
+#include "number_text_fuzz.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/number_text.h"
+#include "failures/failure.h"
+#include "geodesy/numerics.h"
+
+namespace {
+
+struct CaughtFailure {
+  bool overflow;
+};
+
+void throwCaughtFailure(const Exception& failure, CodeAddress) {
+  throw CaughtFailure{std::string_view(failure.className()) == "EOverflow"};
+}
+
+void require(bool condition, const char* promise) {
+  if (condition) return;
+  std::fprintf(stderr, "number text fuzz: broken promise: %s\n", promise);
+  std::abort();
+}
+
+class BytesSource {
+ public:
+  BytesSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  int readChar() { return at_ < size_ ? data_[at_++] : -1; }
+  void unreadChar() { --at_; }
+  std::size_t position() const { return at_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+class CountingOutput {
+ public:
+  void writeText(const char*, std::size_t count) { written += count; }
+  std::size_t written = 0;
+};
+
+void fuzzTextToReal(const std::uint8_t* data, std::size_t size) {
+  const std::size_t length = size < NUMBER_TOKEN_MAX ? size : NUMBER_TOKEN_MAX;
+  try {
+    const TextToRealResult result = textToReal(reinterpret_cast<const char*>(data), length);
+    require(result.errorPosition >= 0 && result.errorPosition <= static_cast<int>(length) + 1,
+            "error position within the token or one past it");
+    if (result.errorPosition != 0) {
+      require(std::isfinite(result.value), "a failed token's value is finite");
+      require(!std::signbit(result.value), "a failed token's value is unsigned");
+      require(result.value < 1e64L, "a failed token's value is below 10^64");
+    }
+  } catch (const CaughtFailure& failure) {
+    require(failure.overflow, "the only failure of reading is the overflow trap");
+  }
+}
+
+void fuzzReadReal(const std::uint8_t* data, std::size_t size) {
+  BytesSource source(data, size);
+  pendingIoError = 0;
+  try {
+    const long double value = readReal(source);
+    if (pendingIoError != 0) {
+      require(pendingIoError == IO_INVALID_NUMBER, "a failed read leaves 106");
+      require(std::isfinite(value), "a failed read gives a finite value");
+    }
+  } catch (const CaughtFailure& failure) {
+    require(failure.overflow, "the only failure of reading is the overflow trap");
+  }
+  std::size_t skipped = 0;
+  while (skipped < size && data[skipped] <= ' ') ++skipped;
+  require(source.position() >= skipped || source.position() == size, "blanks are skipped");
+  require(source.position() <= skipped + NUMBER_TOKEN_MAX, "a token is at most 64 characters");
+  pendingIoError = 0;
+}
+
+// Only the encodings a double widens to, and the other canonical extended values:
+// the explicit integer bit set exactly for normal numbers, infinities and NaNs.
+long double canonicalExtended(const std::uint8_t* bytes) {
+  unsigned char raw[sizeof(long double)] = {};
+  std::memcpy(raw, bytes, 10);
+  const bool normal = ((raw[9] & 0x7F) | raw[8]) != 0;
+  raw[7] = static_cast<unsigned char>(normal ? raw[7] | 0x80 : raw[7] & 0x7F);
+  return std::bit_cast<long double>(raw);
+}
+
+void fuzzRealToText(const std::uint8_t* data, std::size_t size) {
+  if (size < 12) return;
+  const long double x = canonicalExtended(data);
+  const int width = static_cast<signed char>(data[10]) * 3;
+  const int decimals = static_cast<signed char>(data[11]) * 2;
+  try {
+    const NumberText text = realToText(x, width, decimals);
+    require(text.length > 0 && text.length <= NUMBER_TEXT_MAX, "a text of 1 to 255 characters");
+    require(std::strlen(text.text) == static_cast<std::size_t>(text.length), "terminated text");
+    require(width > NUMBER_TEXT_MAX || text.length >= width, "filled up to the width");
+    for (int i = 0; i < text.length; ++i)
+      require(std::strchr(" 0123456789.+-EInfNa", text.text[i]) != nullptr,
+              "only number characters");
+    CountingOutput output;
+    writeReal(output, x, width, decimals);
+    const std::size_t expected = width > text.length ? static_cast<std::size_t>(width)
+                                                     : static_cast<std::size_t>(text.length);
+    require(output.written == expected, "writeReal fills the whole field");
+  } catch (const CaughtFailure&) {
+    require(false, "writing a number never fails");
+  }
+}
+
+}  // namespace
+
+void prepareNumberTextFuzzing() {
+  initNumericEnvironment();
+  setFailureHandler(throwCaughtFailure);
+}
+
+void fuzzNumberText(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;
+  switch (data[0] % 3) {
+    case 0:
+      return fuzzTextToReal(data + 1, size - 1);
+    case 1:
+      return fuzzReadReal(data + 1, size - 1);
+    default:
+      return fuzzRealToText(data + 1, size - 1);
+  }
+}

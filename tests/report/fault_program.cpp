@@ -1,0 +1,150 @@
+// A program that starts up like wciecie and then fails on purpose in the way its
+// argument names, so that the test driver can watch the whole path from a processor
+// fault (or a raised failure) to the report on standard error and exit code 1.
+//
+// Where the fault's location is known in advance, the program first writes to its
+// standard output the faulting instruction's absolute address, its offset from the
+// program's load address (found through the loader's program headers, not the way
+// the report finds it) and the address the fault touches, all in hexadecimal.
+#include <link.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "console/console_streams.h"
+#include "console/failure_report.h"
+#include "console/io_error.h"
+#include "console/platform.h"
+#include "geodesy/numerics.h"
+
+// Each routine faults at its very first instruction, so the routine's address is
+// the location the report must name. Written in assembly, so that no compiler or
+// sanitizer gets between the program and the fault.
+extern "C" {
+void faultRead(const void* address);
+void faultWrite(void* address);
+void faultDivide(int divisor);
+void faultUndefinedInstruction();
+void faultHalt();
+void faultClearInterrupts();
+}
+
+asm(R"(
+  .pushsection .text
+  .globl faultRead, faultWrite, faultDivide, faultUndefinedInstruction, faultHalt
+  .globl faultClearInterrupts
+faultRead:
+  movl (%rdi), %eax
+  ret
+faultWrite:
+  movl $1, (%rdi)
+  ret
+faultDivide:
+  idivl %edi
+  ret
+faultUndefinedInstruction:
+  ud2
+faultHalt:
+  hlt
+faultClearInterrupts:
+  cli
+  ret
+  .popsection
+)");
+
+namespace {
+
+int lowestSegment(dl_phdr_info* info, std::size_t, void* result) {
+  std::uintptr_t lowest = UINTPTR_MAX;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& header = info->dlpi_phdr[i];
+    if (header.p_type == PT_LOAD && header.p_vaddr < lowest) lowest = header.p_vaddr;
+  }
+  *static_cast<std::uintptr_t*>(result) = info->dlpi_addr + lowest;
+  return 1;  // the first object is the program itself
+}
+
+std::uintptr_t loadAddress() {
+  std::uintptr_t base = 0;
+  dl_iterate_phdr(lowestSegment, &base);
+  return base;
+}
+
+// "<site> <offset of site> <touched address>\n" on standard output, unbuffered.
+void announce(const void* site, std::uintptr_t touched = 0) {
+  const auto address = reinterpret_cast<std::uintptr_t>(site);
+  char line[64];
+  const int n = std::snprintf(
+      line, sizeof line, "%016lX %08X %016lX\n", static_cast<unsigned long>(address),
+      static_cast<unsigned>(address - loadAddress()), static_cast<unsigned long>(touched));
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line, static_cast<std::size_t>(n));
+}
+
+// Always true; the compiler cannot know that, so it keeps the recursion as written.
+volatile bool deeper = true;
+
+[[gnu::noinline]] int recurse(int depth) {
+  volatile char frame[512];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  return deeper ? recurse(depth + 1) + frame[0] : depth;
+}
+
+void run(const char* mode) {
+  const auto code = [](auto routine) { return reinterpret_cast<const void*>(routine); };
+  if (!std::strcmp(mode, "read-null")) {
+    announce(code(faultRead), 0);
+    faultRead(nullptr);
+  } else if (!std::strcmp(mode, "read-unmapped")) {
+    announce(code(faultRead), 0x10);
+    faultRead(reinterpret_cast<const void*>(0x10));
+  } else if (!std::strcmp(mode, "write-code")) {
+    announce(code(faultWrite), reinterpret_cast<std::uintptr_t>(code(faultRead)));
+    faultWrite(reinterpret_cast<void*>(faultRead));
+  } else if (!std::strcmp(mode, "divide-by-zero")) {
+    announce(code(faultDivide));
+    faultDivide(0);
+  } else if (!std::strcmp(mode, "undefined-instruction")) {
+    announce(code(faultUndefinedInstruction));
+    faultUndefinedInstruction();
+  } else if (!std::strcmp(mode, "halt")) {
+    announce(code(faultHalt));
+    faultHalt();
+  } else if (!std::strcmp(mode, "clear-interrupts")) {
+    announce(code(faultClearInterrupts));
+    faultClearInterrupts();
+  } else if (!std::strcmp(mode, "stack-overflow")) {
+    recurse(0);
+  } else if (!std::strcmp(mode, "float-divide")) {
+    extDiv(1.0L, 0.0L);
+  } else if (!std::strcmp(mode, "invalid-entry")) {
+    pendingIoError = IO_INVALID_NUMBER;
+    checkIoResult();
+  } else if (!std::strcmp(mode, "out-of-memory")) {
+    volatile std::size_t huge = SIZE_MAX / 4;
+    ::operator delete(::operator new(huge));
+  } else if (!std::strcmp(mode, "output-then-fault")) {
+    consoleOutput().writeText("Wspolrzedna X punktu A: ");
+    consoleOutput().endWrite();
+    faultRead(nullptr);
+  } else if (!std::strcmp(mode, "interrupt")) {
+    raise(SIGINT);
+  } else if (!std::strcmp(mode, "terminate")) {
+    raise(SIGTERM);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The program's own start-up order.
+  platform::markConsoleProgram();
+  registerLastResortHandler();
+  initNumericEnvironment();
+  installFailureMachinery();
+  if (argc == 2) run(argv[1]);
+  return 2;  // no fault happened
+}

@@ -1,0 +1,105 @@
+// Whole runs in-process: six entries read by the number reader and stored as the
+// dialogue stores them, the differences, the computation, and the two result texts
+// as the result lines print them; or the failure that ends the run.
+//
+// The cases are reference vectors from an exact rational model of the program's
+// arithmetic (tests/data/runs.tsv); cases whose last digits hang on the last bit of
+// a sine, cosine or arctangent were left out of it.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/number_text.h"
+#include "geodesy/intersection.h"
+#include "geodesy/numerics.h"
+#include "support/failure_capture.h"
+
+namespace {
+
+struct ReferenceRun {
+  int line;
+  std::string entries[6];
+  std::string outcome;  // "P" or the failure class
+  std::string xText, yText;
+};
+
+std::vector<ReferenceRun> loadRuns() {
+  std::vector<ReferenceRun> runs;
+  std::ifstream file(WCIECIE_RUNS_FILE);
+  std::string line;
+  int number = 0;
+  while (std::getline(file, line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream columns(line);
+    std::string field;
+    while (std::getline(columns, field, '\t')) fields.push_back(field);
+    ReferenceRun run;
+    run.line = number;
+    for (int i = 0; i < 6; ++i) run.entries[i] = fields.at(i);
+    run.outcome = fields.at(6);
+    if (run.outcome == "P") {
+      run.xText = fields.at(7);
+      run.yText = fields.at(8);
+    } else {
+      run.outcome = fields.at(7);  // "fail", then the failure's class
+    }
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+// The dialogue's entry: read the whole token, round it to double when storing.
+double enter(const std::string& token) {
+  const TextToRealResult read = textToReal(token.data(), token.size());
+  EXPECT_EQ(read.errorPosition, 0) << token;
+  return storeDouble(read.value);
+}
+
+void runDialogueArithmetic(const ReferenceRun& run) {
+  IntersectionData& data = intersectionData();
+  data = IntersectionData{};
+  data.xA = enter(run.entries[0]);
+  data.yA = enter(run.entries[1]);
+  data.xB = enter(run.entries[2]);
+  data.yB = enter(run.entries[3]);
+  data.alpha = enter(run.entries[4]);
+  data.beta = enter(run.entries[5]);
+  data.dxAB = storeDouble(extSub(data.xB, data.xA));
+  data.dyAB = storeDouble(extSub(data.yB, data.yA));
+  computeIntersection();
+}
+
+std::string resultText(double value) {
+  const NumberText text = realToText(value, 7, 3);
+  return std::string(text.text, static_cast<std::size_t>(text.length));
+}
+
+class WholeRuns : public FailureTest {};
+
+TEST_F(WholeRuns, MatchTheReferenceModel) {
+  const std::vector<ReferenceRun> runs = loadRuns();
+  ASSERT_GT(runs.size(), 500u) << "reference file not found or truncated";
+  int points = 0, failures = 0;
+  for (const ReferenceRun& run : runs) {
+    SCOPED_TRACE("runs.tsv line " + std::to_string(run.line));
+    if (run.outcome == "P") {
+      ASSERT_NO_THROW(runDialogueArithmetic(run));
+      EXPECT_EQ(resultText(intersectionData().xP), run.xText);
+      EXPECT_EQ(resultText(intersectionData().yP), run.yText);
+      ++points;
+    } else {
+      const RaisedFailure failure = captureFailure([&] { runDialogueArithmetic(run); });
+      EXPECT_EQ(failure.className, run.outcome);
+      ++failures;
+    }
+  }
+  // Both kinds of outcome were exercised.
+  EXPECT_GT(points, 0);
+  EXPECT_GT(failures, 0);
+}
+
+}  // namespace
