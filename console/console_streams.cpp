@@ -14,8 +14,12 @@ constinit ConsoleInput theConsoleInput;
 constinit ConsoleOutput theConsoleOutput;
 }  // namespace
 
-ConsoleInput& consoleInput() { return theConsoleInput; }
-ConsoleOutput& consoleOutput() { return theConsoleOutput; }
+ConsoleInput& consoleInput() {
+  return theConsoleInput;
+}
+ConsoleOutput& consoleOutput() {
+  return theConsoleOutput;
+}
 
 bool ConsoleInput::open() {
   handle_ = platform::standardHandle(platform::StandardStream::Input);
@@ -75,9 +79,9 @@ void ConsoleInput::skipLine() {
 
 bool ConsoleOutput::open() {
   handle_ = platform::standardHandle(platform::StandardStream::Output);
-  const platform::DeviceKind kind =
-      handle_ == platform::NO_HANDLE ? platform::DeviceKind::Undetermined
-                                     : platform::deviceKind(handle_);
+  const platform::DeviceKind kind = handle_ == platform::NO_HANDLE
+                                        ? platform::DeviceKind::Undetermined
+                                        : platform::deviceKind(handle_);
   if (kind == platform::DeviceKind::Undetermined) {
     pendingIoError = IO_OUTPUT_NOT_OPEN;
     return false;  // tried again by the next write
@@ -111,9 +115,13 @@ void ConsoleOutput::writeText(const char* bytes, std::size_t count) {
   }
 }
 
-void ConsoleOutput::writeText(const char* text) { writeText(text, std::strlen(text)); }
+void ConsoleOutput::writeText(const char* text) {
+  writeText(text, std::strlen(text));
+}
 
-void ConsoleOutput::writeText(char c) { writeText(&c, 1); }
+void ConsoleOutput::writeText(char c) {
+  writeText(&c, 1);
+}
 
 void ConsoleOutput::writeLine() {
   constexpr char LINE_END[] = {CR, LF};

@@ -4,7 +4,9 @@
 Each entry is the exact power of ten rounded to nearest, ties to even, to a 64-bit
 significand, and is written as a hexadecimal floating literal (significand with its
 explicit integer bit, binary exponent), which the compiler converts exactly.
-Run from the repository root:  python3 tools/gen_powers_of_ten.py > console/powers_of_ten.h
+Run from the repository root:
+    python3 tools/gen_powers_of_ten.py | clang-format --assume-filename=console/powers_of_ten.h \
+        > console/powers_of_ten.h
 """
 
 

@@ -1,10 +1,9 @@
 // ConsoleInput on real descriptors: files, pipes, a directory, none at all.
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -57,7 +56,9 @@ TEST_F(ConsoleInputTest, EndOfInputIsFinal) {
 }
 
 TEST_F(ConsoleInputTest, CharacterTwentySixEndsInputAndIsNeverConsumed) {
-  const int file = fileWith("5\x1a" "6\n");
+  const int file = fileWith(
+      "5\x1a"
+      "6\n");
   std::string seen;
   {
     StdRedirect in(0, file);
@@ -91,9 +92,9 @@ struct SkipCase {
 // A line ends at LF, CR LF, or CR followed by end of input; a CR followed by
 // anything else belongs to the line.
 const SkipCase SKIP_CASES[] = {
-    {"abc\nX", "X$"},    {"abc\r\nX", "X$"},  {"ab\rcd\nX", "X$"},   {"ab\r", "$$"},
-    {"\nX", "X$"},       {"ab", "$$"},        {"a\r\rb\nX", "X$"},   {"a\r\r\nX", "X$"},
-    {"a\r\x1aX", "$$"},  {"\r\n\nX", "\nX"},
+    {"abc\nX", "X$"},   {"abc\r\nX", "X$"}, {"ab\rcd\nX", "X$"}, {"ab\r", "$$"},
+    {"\nX", "X$"},      {"ab", "$$"},       {"a\r\rb\nX", "X$"}, {"a\r\r\nX", "X$"},
+    {"a\r\x1aX", "$$"}, {"\r\n\nX", "\nX"},
 };
 
 TEST_F(ConsoleInputTest, SkipLineStopsAfterTheLineEnd) {
@@ -241,7 +242,9 @@ bool threadBlockedIn(pid_t tid, long number) {
 }
 
 std::atomic<int> interruptions{0};
-void countInterruption(int) { interruptions.fetch_add(1); }
+void countInterruption(int) {
+  interruptions.fetch_add(1);
+}
 
 // A read that a signal interrupts is made again, not reported.
 TEST_F(ConsoleInputTest, InterruptedReadIsRetried) {

@@ -1,13 +1,12 @@
 // ConsoleOutput on real descriptors: pipes, a terminal, a full device, none.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -89,12 +88,27 @@ TEST_F(ConsoleOutputTest, PipeGetsWholeBuffersOnly) {
   EXPECT_EQ(afterLine, 128);
   EXPECT_EQ(afterFlush, 130);
   EXPECT_EQ(afterLong, 130 + 256);  // 44 bytes still held
-  EXPECT_EQ(drain(pipe.reader),
-            std::string(127, 'a') + "b\r\n" + std::string(256, 'c'));
+  EXPECT_EQ(drain(pipe.reader), std::string(127, 'a') + "b\r\n" + std::string(256, 'c'));
   EXPECT_EQ(pendingIoError, 0);
 }
 
-// On a terminal every statement's text is shown when the statement ends.
+// What reaches a terminal's other side within `milliseconds`, stopping early once
+// `expected` bytes are there. The terminal passes bytes on asynchronously.
+std::string receive(int master, std::size_t expected, int milliseconds) {
+  std::string seen;
+  char chunk[512];
+  pollfd entry{master, POLLIN, 0};
+  for (int waited = 0; waited < milliseconds && seen.size() < expected; waited += 5) {
+    if (poll(&entry, 1, 5) <= 0) continue;
+    const ssize_t n = read(master, chunk, sizeof chunk);
+    if (n <= 0) break;
+    seen.append(chunk, static_cast<std::size_t>(n));
+  }
+  return seen;
+}
+
+// On a terminal every statement's text is shown when the statement ends, and not
+// before.
 TEST_F(ConsoleOutputTest, TerminalShowsEachStatementAtItsEnd) {
   int master = -1, slave = -1;
   termios raw{};
@@ -105,14 +119,12 @@ TEST_F(ConsoleOutputTest, TerminalShowsEachStatementAtItsEnd) {
     StdRedirect out(1, slave);
     ConsoleOutput output;
     output.writeText("prompt ");
-    beforeEnd = drain(master);
+    beforeEnd = receive(master, 1, 100);
     output.endWrite();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    afterEnd = drain(master);
+    afterEnd = receive(master, 7, 5000);
     output.writeText("x");
     output.writeLine();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    afterLine = drain(master);
+    afterLine = receive(master, 3, 5000);
   }
   EXPECT_EQ(beforeEnd, "");
   EXPECT_EQ(afterEnd, "prompt ");
@@ -216,8 +228,7 @@ TEST_F(ConsoleOutputTest, FullNonBlockingPipeIsWaitedOut) {
   const int room = fcntl(pipe.writer, F_SETPIPE_SZ, 4096);
   ASSERT_EQ(room, 4096);
   const std::string filler(static_cast<std::size_t>(room - 50), '#');
-  ASSERT_EQ(write(pipe.writer, filler.data(), filler.size()),
-            static_cast<ssize_t>(filler.size()));
+  ASSERT_EQ(write(pipe.writer, filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
   std::string text;
   for (int i = 0; i < 128; ++i) text += static_cast<char>('A' + i % 26);
   std::int32_t codeInWriter = -1;

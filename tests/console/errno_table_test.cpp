@@ -13,9 +13,9 @@ struct Translation {
 };
 
 const Translation TRANSLATIONS[] = {
-    {EACCES, 5},   {EPERM, 5},    {EBADF, 6},  {ENOSPC, 112}, {EDQUOT, 112}, {EFBIG, 112},
-    {EPIPE, 232},  {EISDIR, 1},   {EINVAL, 87}, {EIO, 1117},  {ENXIO, 1117}, {ENOENT, 1117},
-    {ECONNRESET, 1117}, {0, 1117}, {-1, 1117}, {4095, 1117},
+    {EACCES, 5},        {EPERM, 5},  {EBADF, 6},   {ENOSPC, 112}, {EDQUOT, 112}, {EFBIG, 112},
+    {EPIPE, 232},       {EISDIR, 1}, {EINVAL, 87}, {EIO, 1117},   {ENXIO, 1117}, {ENOENT, 1117},
+    {ECONNRESET, 1117}, {0, 1117},   {-1, 1117},   {4095, 1117},
 };
 
 TEST(ErrnoTable, EachErrnoGetsItsHomePlatformCode) {

@@ -36,7 +36,9 @@ std::string inputWith(int entry, const std::string& text) {
 
 Seen failureOf(const std::string& input) {
   seen = forked_run::sharedValue<Seen>();
-  EXPECT_EQ(forked_run::runDialogueInChild(input, recordAndExit, [] {}).exitCode, 1);
+  EXPECT_EQ(forked_run::runDialogueInChild(input, [] { forked_run::startUpWith(recordAndExit); })
+                .exitCode,
+            1);
   return *seen;
 }
 

@@ -3,6 +3,7 @@
 // (closed streams, an all-zero record) as a fresh process does.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,8 @@ namespace forked_run {
 // the fork.
 template <class T>
 T* sharedValue() {
-  void* memory = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* memory =
+      mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) std::abort();
   return new (memory) T{};
 }
@@ -55,20 +57,20 @@ struct ChildRun {
   std::string output;
 };
 
-// In the child: calls `first`, then starts the way the program starts (`handler`
-// in place of the program's failure handler), runs the dialogue and the normal end.
-template <class First>
-ChildRun runDialogueInChild(const std::string& input, FailureHandler handler, First&& first) {
+// In the child, with standard error discarded: `startUp` in place of the program's
+// start-up, then the dialogue and the normal end.
+template <class StartUp>
+ChildRun runDialogueInChild(const std::string& input, StartUp&& startUp) {
   const int in = fileWith(input);
   const int out = fileWith("");
   const pid_t child = fork();
   if (child == 0) {
     dup2(in, 0);
     dup2(out, 1);
-    first();
-    platform::markConsoleProgram();
-    setFailureHandler(handler);
-    initNumericEnvironment();
+    const int discard = open("/dev/null", O_WRONLY);
+    dup2(discard, 2);
+    close(discard);
+    startUp();
     runDialogue();
     consoleOutput().flushOutput();
     checkIoResult();
@@ -76,11 +78,17 @@ ChildRun runDialogueInChild(const std::string& input, FailureHandler handler, Fi
   }
   int status = 0;
   waitpid(child, &status, 0);
-  ChildRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-               contentOf(out)};
+  ChildRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out)};
   close(in);
   close(out);
   return run;
+}
+
+// The program's start-up with `handler` in place of its failure reporting.
+inline void startUpWith(FailureHandler handler) {
+  platform::markConsoleProgram();
+  setFailureHandler(handler);
+  initNumericEnvironment();
 }
 
 }  // namespace forked_run

@@ -4,13 +4,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 #include <string>
 
-#include "forked_run.h"
+#include "console/failure_report.h"
 #include "e2e/dialogue_text.h"
+#include "forked_run.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -63,15 +64,23 @@ void* operator new(std::size_t size) {
   if (void* p = __libc_malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
-
-[[noreturn]] void exitTwo(const Exception&, CodeAddress) { platform::exitProcess(2); }
 
 class HeapUse : public ::testing::Test {
  protected:
@@ -81,10 +90,17 @@ class HeapUse : public ::testing::Test {
 #endif
     counter_ = forked_run::sharedValue<std::atomic<long>>();
   }
-  // Allocations from the program's start-up to its end, counted in a child only.
-  forked_run::ChildRun run(const std::string& input, FailureHandler handler) {
+  // Allocations from the program's start-up (its own, failure reporting included)
+  // to its end, counted in a child only.
+  forked_run::ChildRun run(const std::string& input) {
     std::atomic<long>* counter = counter_;
-    return forked_run::runDialogueInChild(input, handler, [counter] { allocationCount = counter; });
+    return forked_run::runDialogueInChild(input, [counter] {
+      allocationCount = counter;
+      platform::markConsoleProgram();
+      registerLastResortHandler();
+      initNumericEnvironment();
+      installFailureMachinery();
+    });
   }
   std::atomic<long>* counter_ = nullptr;
 };
@@ -98,15 +114,16 @@ TEST_F(HeapUse, CountingSeesAnAllocation) {
 }
 
 TEST_F(HeapUse, NormalRunAllocatesNothing) {
-  const forked_run::ChildRun normal = run(dialogue_text::WORKED_INPUT, exitTwo);
+  const forked_run::ChildRun normal = run(dialogue_text::WORKED_INPUT);
   ASSERT_EQ(normal.exitCode, 0);
   EXPECT_EQ(normal.output, dialogue_text::WORKED_OUTPUT);
   EXPECT_EQ(counter_->load(), 0);
 }
 
 TEST_F(HeapUse, RunEndedByAFailureAllocatesNothing) {
-  const forked_run::ChildRun failed = run("5000\nnot-a-number\n", exitTwo);
-  ASSERT_EQ(failed.exitCode, 2);
+  const forked_run::ChildRun failed = run("5000\nnot-a-number\n");
+  ASSERT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.output, dialogue_text::throughPrompt(2));
   EXPECT_EQ(counter_->load(), 0);
 }
 

@@ -25,14 +25,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 Clock::time_point deadlineAfter(double seconds) {
-  return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>(seconds));
+  return Clock::now() +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+void pause() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 // Parks a descriptor above the standard ones so that wiring 0..2 cannot clobber it.
-int park(int fd) { return fd == CLOSED ? CLOSED : fcntl(fd, F_DUPFD, 10); }
+int park(int fd) {
+  return fd == CLOSED ? CLOSED : fcntl(fd, F_DUPFD, 10);
+}
 
 void wire(int parked, int target) {
   if (parked == CLOSED) {

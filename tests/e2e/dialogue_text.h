@@ -26,7 +26,9 @@ inline std::string throughPrompt(int entry) {
 }
 
 // Everything before the computation: all prompts and the empty line of step 15.
-inline std::string throughDifferences() { return throughPrompt(6) + EMPTY_LINE; }
+inline std::string throughDifferences() {
+  return throughPrompt(6) + EMPTY_LINE;
+}
 
 // A whole run that ends normally with P at the two result texts.
 inline std::string wholeRun(const std::string& xText, const std::string& yText) {
@@ -42,14 +44,28 @@ inline std::string wholeRun(const std::string& xText, const std::string& yText) 
 inline const std::string WORKED_INPUT = "5000\n5000\n5300\n5400\n60\n55\n\n";
 inline const std::string WORKED_OUTPUT = wholeRun("4884.832", "5373.661");
 
-// The line the run's failure handler leaves on standard error. Kept in one place:
-// the report's final form replaces it here.
-inline std::string failureLine(const std::string& className, const std::string& message) {
-  return "Exception " + className + ": " + message + "\r\n";
+// The failure report on standard error: two lines and an empty one. The location
+// differs from build to build, so reports are compared with it masked.
+inline std::string failureReport(const std::string& className, const std::string& message) {
+  return "Exception " + className + " in module wciecie at ########.\r\n" + message + ".\r\n\r\n";
 }
-inline std::string ioFailureLine(int code) {
-  return failureLine("EInOutError", "I/O error " + std::to_string(code));
+inline std::string ioFailureReport(int code) {
+  return failureReport("EInOutError", "I/O error " + std::to_string(code));
 }
-inline const std::string INVALID_INPUT_LINE = failureLine("EInOutError", "Invalid numeric input");
+inline const std::string INVALID_INPUT_REPORT =
+    failureReport("EInOutError", "Invalid numeric input");
+
+// The report with the 8 hexadecimal digits of its location replaced by '#'.
+inline std::string locationMasked(std::string report) {
+  const std::string marker = " in module wciecie at ";
+  const std::size_t at = report.find(marker);
+  if (at == std::string::npos) return report;
+  const std::size_t digits = at + marker.size();
+  for (std::size_t i = digits; i < digits + 8 && i < report.size(); ++i) {
+    const char c = report[i];
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) report[i] = '#';
+  }
+  return report;
+}
 
 }  // namespace dialogue_text

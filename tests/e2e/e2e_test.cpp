@@ -2,12 +2,12 @@
 // pipes, a pseudo-terminal or nothing: the bytes it writes, when they reach the
 // device, and the exit code.
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -96,8 +96,8 @@ std::string badEntryAt(int entry) {
 }
 
 const InputCase INPUT_CASES[] = {
-    {"TwoNumbersOnALineTakeTheFirst", "5000 7000\n5000\n5300\n5400 1\n60\n55\n\n",
-     WORKED_OUTPUT, 0, ""},
+    {"TwoNumbersOnALineTakeTheFirst", "5000 7000\n5000\n5300\n5400 1\n60\n55\n\n", WORKED_OUTPUT, 0,
+     ""},
     {"EmptyAndBlankLinesAreSkipped", "\n   \n5000\n\t \r\n5000\n\n\n5300\n5400\n60\n \n55\n\n",
      WORKED_OUTPUT, 0, ""},
     // A CR alone does not end a line: "5000 CR 9999" is one line and 9999 is lost.
@@ -109,28 +109,30 @@ const InputCase INPUT_CASES[] = {
      WORKED_OUTPUT, 0, ""},
     // Every entry reads as 0, so the computation divides zero by zero.
     {"EmptyInput", "", throughDifferences(), 1,
-     failureLine("EInvalidOp", "Invalid floating point operation")},
+     failureReport("EInvalidOp", "Invalid floating point operation")},
     // After the 26 every entry is 0 (the lines after it would complete the worked
     // run): both angles are 0, so the sine rule divides zero by zero.
     {"CharacterTwentySixEndsInputForGood", "5000\x1a\n5000\n5300\n5400\n60\n55\n\n",
-     throughDifferences(), 1, failureLine("EInvalidOp", "Invalid floating point operation")},
-    {"BadEntryAtPrompt1", badEntryAt(1), throughPrompt(1), 1, INVALID_INPUT_LINE},
-    {"BadEntryAtPrompt2", badEntryAt(2), throughPrompt(2), 1, INVALID_INPUT_LINE},
-    {"BadEntryAtPrompt3", badEntryAt(3), throughPrompt(3), 1, INVALID_INPUT_LINE},
-    {"BadEntryAtPrompt4", badEntryAt(4), throughPrompt(4), 1, INVALID_INPUT_LINE},
-    {"BadEntryAtPrompt5", badEntryAt(5), throughPrompt(5), 1, INVALID_INPUT_LINE},
-    {"BadEntryAtPrompt6", badEntryAt(6), throughPrompt(6), 1, INVALID_INPUT_LINE},
+     throughDifferences(), 1, failureReport("EInvalidOp", "Invalid floating point operation")},
+    {"BadEntryAtPrompt1", badEntryAt(1), throughPrompt(1), 1, INVALID_INPUT_REPORT},
+    {"BadEntryAtPrompt2", badEntryAt(2), throughPrompt(2), 1, INVALID_INPUT_REPORT},
+    {"BadEntryAtPrompt3", badEntryAt(3), throughPrompt(3), 1, INVALID_INPUT_REPORT},
+    {"BadEntryAtPrompt4", badEntryAt(4), throughPrompt(4), 1, INVALID_INPUT_REPORT},
+    {"BadEntryAtPrompt5", badEntryAt(5), throughPrompt(5), 1, INVALID_INPUT_REPORT},
+    {"BadEntryAtPrompt6", badEntryAt(6), throughPrompt(6), 1, INVALID_INPUT_REPORT},
     {"EntryBeyondDoubleRangeOverflowsWhenStored", "5000\n1e400\n", throughPrompt(2), 1,
-     failureLine("EOverflow", "Floating point overflow")},
+     failureReport("EOverflow", "Floating point overflow")},
     // Both entries fit a double, their difference does not: it traps when dxAB is
     // stored, before step 15's empty line.
-    {"DifferenceBeyondDoubleRangeOverflows", "-1e308\n0\n1e308\n0\n60\n55\n\n",
-     throughPrompt(6), 1, failureLine("EOverflow", "Floating point overflow")},
+    {"DifferenceBeyondDoubleRangeOverflows", "-1e308\n0\n1e308\n0\n60\n55\n\n", throughPrompt(6), 1,
+     failureReport("EOverflow", "Floating point overflow")},
     {"InfinityMinusInfinityIsInvalid", "1e6000\n0\n1e6000\n0\n60\n55\n\n", throughPrompt(6), 1,
-     failureLine("EInvalidOp", "Invalid floating point operation")},
+     failureReport("EInvalidOp", "Invalid floating point operation")},
 };
 
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InputCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InputTable : public ::testing::TestWithParam<InputCase> {};
 
@@ -139,7 +141,7 @@ TEST_P(InputTable, WritesTheExpectedBytesAndExitCode) {
   const Outcome run = runWithInput(c.input);
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(run.exitCode, c.exitCode);
-  EXPECT_EQ(run.error, c.error);
+  EXPECT_EQ(locationMasked(run.error), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stdin, InputTable, ::testing::ValuesIn(INPUT_CASES),
@@ -200,7 +202,24 @@ TEST(OutputToPipe, ReaderSeesOnlyWholeBuffersUntilTheEnd) {
   EXPECT_EQ(seen, WORKED_OUTPUT);
   // The last 39 bytes: the LF of step 25's line end, then the closing prompt.
   EXPECT_EQ(seen.substr(256), "\n" + CLOSING_PROMPT);
-  EXPECT_EQ(fileContent(err), "");
+  EXPECT_EQ(locationMasked(fileContent(err)), "");
+  close(err);
+}
+
+// After a 26 the program never reads again: with the pipe still open and nothing
+// more in it, the run goes on with zeros instead of waiting.
+TEST(InputFromPipe, NothingIsReadAfterCharacterTwentySix) {
+  Pipe input;
+  const int out = temporaryFile();
+  const int err = temporaryFile();
+  writeString(input.writer, "5000\x1a\n");
+  const pid_t child = startProgram({input.reader, out, err});
+  input.closeReader();
+  EXPECT_EQ(waitForExit(child), 1);  // both angles 0: the sine rule's 0 / 0
+  EXPECT_EQ(fileContent(out), throughDifferences());
+  EXPECT_EQ(locationMasked(fileContent(err)),
+            failureReport("EInvalidOp", "Invalid floating point operation"));
+  close(out);
   close(err);
 }
 
@@ -229,46 +248,43 @@ class TerminalRun : public ::testing::Test {
   void TearDown() override {
     if (terminal_ >= 0) close(terminal_);
   }
-  // All that has reached the screen by the time the program waits for input.
-  std::string screenWhenWaiting() {
+  // The screen once the program waits for input. A terminal passes the program's
+  // bytes on asynchronously, so they are awaited (up to `expected`'s length, for a
+  // few seconds at most); a program that held them back until later fails here.
+  const std::string& screenWhenWaiting(const std::string& expected) {
     EXPECT_TRUE(waitUntilWaitingForInput(child_, CLOSED));
-    std::string screen;
+    pollfd entry{terminal_, POLLIN, 0};
     char chunk[512];
-    const int flags = fcntl(terminal_, F_GETFL);
-    fcntl(terminal_, F_SETFL, flags | O_NONBLOCK);
-    ssize_t n;
-    while ((n = read(terminal_, chunk, sizeof chunk)) > 0)
-      screen.append(chunk, static_cast<std::size_t>(n));
-    fcntl(terminal_, F_SETFL, flags);
-    return screen;
+    for (int waits = 0; waits < 500 && screen_.size() < expected.size(); ++waits) {
+      if (poll(&entry, 1, 10) <= 0) continue;
+      const ssize_t n = read(terminal_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      screen_.append(chunk, static_cast<std::size_t>(n));
+    }
+    return screen_;
   }
   void type(const std::string& keys) { writeString(terminal_, keys); }
 
   pid_t child_ = -1;
   int terminal_ = -1;
+  std::string screen_;
 };
 
 TEST_F(TerminalRun, EachPromptShowsBeforeItsAnswerIsTyped) {
   const char* answers[] = {"5000\r", "5000\r", "5300\r", "5400\r", "60\r", "55\r"};
-  std::string screen;
   for (int entry = 1; entry <= 6; ++entry) {
-    screen += screenWhenWaiting();
-    EXPECT_EQ(screen, throughPrompt(entry));
+    EXPECT_EQ(screenWhenWaiting(throughPrompt(entry)), throughPrompt(entry));
     type(answers[entry - 1]);
   }
   // The closing prompt stands alone on its line, with no line end, while it waits.
-  screen += screenWhenWaiting();
-  EXPECT_EQ(screen, WORKED_OUTPUT);
+  EXPECT_EQ(screenWhenWaiting(WORKED_OUTPUT), WORKED_OUTPUT);
   type("\r");
   EXPECT_EQ(waitForExit(child_), 0);
 }
 
 TEST_F(TerminalRun, EndOfInputKeyEndsTheClosingWait) {
   type("5000\r5000\r5300\r5400\r60\r55\r");
-  std::string screen;
-  for (int waits = 0; waits < 10 && screen.size() < WORKED_OUTPUT.size(); ++waits)
-    screen += screenWhenWaiting();
-  EXPECT_EQ(screen, WORKED_OUTPUT);
+  EXPECT_EQ(screenWhenWaiting(WORKED_OUTPUT), WORKED_OUTPUT);
   type("\x04");  // Ctrl+D at the start of a line: a read of 0 bytes
   EXPECT_EQ(waitForExit(child_), 0);
 }
@@ -284,25 +300,41 @@ struct Environment {
   std::string error;
 };
 
-int workedInputFile() { return temporaryFile(WORKED_INPUT); }
-int outputFile() { return temporaryFile(); }
-int closed() { return CLOSED; }
-int directory() { return open("/", O_RDONLY | O_DIRECTORY); }
-int deviceFull() { return open("/dev/full", O_WRONLY); }
-int deviceNull() { return open("/dev/null", O_WRONLY); }
-int writeOnlyFile() { return open("/dev/null", O_WRONLY); }
+int workedInputFile() {
+  return temporaryFile(WORKED_INPUT);
+}
+int outputFile() {
+  return temporaryFile();
+}
+int closed() {
+  return CLOSED;
+}
+int directory() {
+  return open("/", O_RDONLY | O_DIRECTORY);
+}
+int deviceFull() {
+  return open("/dev/full", O_WRONLY);
+}
+int deviceNull() {
+  return open("/dev/null", O_WRONLY);
+}
+int writeOnlyFile() {
+  return open("/dev/null", O_WRONLY);
+}
 
 const Environment ENVIRONMENTS[] = {
-    {"StdinClosed", closed, outputFile, throughPrompt(1), 1, ioFailureLine(104)},
-    {"StdoutClosed", workedInputFile, closed, "", 1, ioFailureLine(105)},
-    {"StdinADirectory", directory, outputFile, throughPrompt(1), 1, ioFailureLine(1)},
-    {"StdinNotReadable", writeOnlyFile, outputFile, throughPrompt(1), 1, ioFailureLine(6)},
+    {"StdinClosed", closed, outputFile, throughPrompt(1), 1, ioFailureReport(104)},
+    {"StdoutClosed", workedInputFile, closed, "", 1, ioFailureReport(105)},
+    {"StdinADirectory", directory, outputFile, throughPrompt(1), 1, ioFailureReport(1)},
+    {"StdinNotReadable", writeOnlyFile, outputFile, throughPrompt(1), 1, ioFailureReport(6)},
     // /dev/full is a character device: the first prompt is written at once, and fails.
-    {"StdoutDeviceFull", workedInputFile, deviceFull, "", 1, ioFailureLine(112)},
+    {"StdoutDeviceFull", workedInputFile, deviceFull, "", 1, ioFailureReport(112)},
     {"StdoutDeviceNull", workedInputFile, deviceNull, "", 0, ""},
 };
 
-void PrintTo(const Environment& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const Environment& e, std::ostream* os) {
+  *os << e.name;
+}
 
 class BadEnvironment : public ::testing::TestWithParam<Environment> {};
 
@@ -316,7 +348,7 @@ TEST_P(BadEnvironment, EndsWithItsFailure) {
   if (e.output == outputFile) {
     EXPECT_EQ(fileContent(out), e.expectedOutput);
   }
-  EXPECT_EQ(fileContent(err), e.error);
+  EXPECT_EQ(locationMasked(fileContent(err)), e.error);
   for (int fd : {in, out, err}) {
     if (fd >= 0) close(fd);
   }
@@ -334,7 +366,7 @@ TEST(BadEnvironment, ReaderClosingThePipeEarlyIsABrokenPipe) {
   output.closeWriter();
   // The first write-out, at step 10, meets the closed pipe.
   EXPECT_EQ(waitForExit(child), 1);
-  EXPECT_EQ(fileContent(err), ioFailureLine(232));
+  EXPECT_EQ(locationMasked(fileContent(err)), ioFailureReport(232));
   close(in);
   close(err);
 }
@@ -364,7 +396,7 @@ TEST(LostOutputAtTheEnd, ReaderLeavingBeforeTheLastWriteOutIsAFailure) {
   output.closeReader();  // the last 39 bytes now have nowhere to go
   writeString(input.writer, WORKED_LINES.back());
   EXPECT_EQ(waitForExit(child), 1);
-  EXPECT_EQ(fileContent(err), ioFailureLine(232));
+  EXPECT_EQ(locationMasked(fileContent(err)), ioFailureReport(232));
   close(err);
 }
 
@@ -376,7 +408,7 @@ TEST(LostOutputAtTheEnd, DiskFillingUpAtTheLastWriteOutIsAFailure) {
   setup.fileSizeLimit = 256;  // room for two whole buffers, not for the closing prompt
   EXPECT_EQ(waitForExit(startProgram(setup)), 1);
   EXPECT_EQ(fileContent(out), WORKED_OUTPUT.substr(0, 256));
-  EXPECT_EQ(fileContent(err), ioFailureLine(112));
+  EXPECT_EQ(locationMasked(fileContent(err)), ioFailureReport(112));
   for (int fd : {in, out, err}) close(fd);
 }
 
@@ -390,7 +422,7 @@ TEST(LostOutputAtTheEnd, DiskFillingUpInsideABufferStopsTheRun) {
   setup.fileSizeLimit = 200;
   EXPECT_EQ(waitForExit(startProgram(setup)), 1);
   EXPECT_EQ(fileContent(out), WORKED_OUTPUT.substr(0, 200));
-  EXPECT_EQ(fileContent(err), ioFailureLine(112));
+  EXPECT_EQ(locationMasked(fileContent(err)), ioFailureReport(112));
   for (int fd : {in, out, err}) close(fd);
 }
 
@@ -408,7 +440,7 @@ TEST(NonBlockingStreams, InputNotYetThereIsWaitedFor) {
   for (const std::string& line : WORKED_LINES) writeString(input.writer, line);
   EXPECT_EQ(waitForExit(child), 0);
   EXPECT_EQ(fileContent(out), WORKED_OUTPUT);
-  EXPECT_EQ(fileContent(err), "");
+  EXPECT_EQ(locationMasked(fileContent(err)), "");
   close(out);
   close(err);
 }
@@ -430,7 +462,7 @@ TEST(NonBlockingStreams, FullOutputPipeIsWaitedFor) {
   const std::string seen = readAll(output.reader);
   EXPECT_EQ(waitForExit(child), 0);
   EXPECT_EQ(seen, filler + WORKED_OUTPUT);
-  EXPECT_EQ(fileContent(err), "");
+  EXPECT_EQ(locationMasked(fileContent(err)), "");
   close(in);
   close(err);
 }

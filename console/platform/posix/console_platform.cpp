@@ -1,7 +1,5 @@
 // The console streams' system services on a POSIX system: the standard streams are
 // descriptors 0, 1 and 2.
-#include "console/platform.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +8,7 @@
 
 #include <cerrno>
 
+#include "console/platform.h"
 #include "console/platform/posix/system_error_codes.h"
 
 namespace platform {
@@ -35,7 +34,9 @@ void waitUntilReady(int fd, short events) {
   }
 }
 
-bool mustWait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+bool mustWait(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
 
 }  // namespace
 
@@ -89,6 +90,8 @@ void markConsoleProgram() noexcept {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-void exitProcess(int exitCode) noexcept { _exit(exitCode); }
+void exitProcess(int exitCode) noexcept {
+  _exit(exitCode);
+}
 
 }  // namespace platform

@@ -14,7 +14,7 @@ struct ErrnoTranslation {
 // everywhere. Codes: 1 invalid function, 5 access denied, 6 invalid handle,
 // 87 invalid parameter, 112 disk full, 232 pipe being closed.
 constexpr ErrnoTranslation ERRNO_TRANSLATIONS[] = {
-    {EACCES, 5}, {EPERM, 5},    {EBADF, 6},   {ENOSPC, 112}, {EDQUOT, 112},
+    {EACCES, 5},  {EPERM, 5},   {EBADF, 6},  {ENOSPC, 112}, {EDQUOT, 112},
     {EFBIG, 112}, {EPIPE, 232}, {EISDIR, 1}, {EINVAL, 87},
 };
 

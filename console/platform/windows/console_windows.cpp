@@ -21,7 +21,9 @@ DWORD selectorOf(StandardStream which) {
   return STD_ERROR_HANDLE;
 }
 
-HANDLE toSystem(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE toSystem(Handle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
 
 // One call moves at most this much; the streams never ask for more than a buffer.
 DWORD clampedCount(std::size_t count) {
@@ -29,7 +31,9 @@ DWORD clampedCount(std::size_t count) {
   return static_cast<DWORD>(count < MAX_CALL ? count : MAX_CALL);
 }
 
-std::int32_t lastError() { return static_cast<std::int32_t>(GetLastError()); }
+std::int32_t lastError() {
+  return static_cast<std::int32_t>(GetLastError());
+}
 
 }  // namespace
 
@@ -68,6 +72,8 @@ std::int32_t writeBytes(Handle handle, const void* bytes, std::size_t count) noe
 // and a write into a closed pipe fails with a code of its own: nothing to change.
 void markConsoleProgram() noexcept {}
 
-void exitProcess(int exitCode) noexcept { ExitProcess(static_cast<UINT>(exitCode)); }
+void exitProcess(int exitCode) noexcept {
+  ExitProcess(static_cast<UINT>(exitCode));
+}
 
 }  // namespace platform

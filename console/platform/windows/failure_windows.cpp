@@ -13,10 +13,9 @@ namespace {
 
 TrapHandler trapHandler = nullptr;
 
-// Room the system keeps on the faulting thread's stack for handling a stack
-// overflow. The report's buffers take a few kilobytes; the rest is headroom for
-// the system's exception dispatch.
-constexpr ULONG STACK_OVERFLOW_RESERVE = 64 * 1024;
+// The stack a stack overflow is reported on: what is left of the overflowed one is
+// too little for the report's buffers and the system calls behind them.
+constexpr SIZE_T REPORT_STACK_SIZE = 64 * 1024;
 
 // ExceptionInformation[0] of an access violation: 0 marks a read; 1 (write) and 8
 // (execution of a non-executable page) both count as writes in the report.
@@ -39,6 +38,28 @@ TrapRecord trapRecordOf(const EXCEPTION_RECORD& exception) {
 LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* pointers) {
   trapHandler(trapRecordOf(*pointers->ExceptionRecord));
   return EXCEPTION_EXECUTE_HANDLER;  // not reached: the handler ends the process
+}
+
+// A stack overflow is taken as soon as it is raised, while a little stack is left,
+// and handed to a new thread with a stack of its own; the overflowed thread waits
+// there until the report ends the process. Nothing in the program would handle the
+// overflow later, so taking it early changes nothing but where the report is made.
+TrapRecord overflowTrap;
+
+DWORD WINAPI reportOverflow(void*) {
+  trapHandler(overflowTrap);
+  return 0;  // not reached
+}
+
+LONG WINAPI onStackOverflow(EXCEPTION_POINTERS* pointers) {
+  if (pointers->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW || IsDebuggerPresent())
+    return EXCEPTION_CONTINUE_SEARCH;
+  overflowTrap = trapRecordOf(*pointers->ExceptionRecord);
+  const HANDLE reporter =
+      CreateThread(nullptr, REPORT_STACK_SIZE, reportOverflow, nullptr, 0, nullptr);
+  if (reporter == nullptr) trapHandler(overflowTrap);  // the last chance, on what is left
+  WaitForSingleObject(reporter, INFINITE);
+  return EXCEPTION_CONTINUE_SEARCH;  // not reached: the report ends the process
 }
 
 }  // namespace
@@ -65,7 +86,9 @@ bool findModule(CodeAddress location, char* path, std::size_t capacity,
   return true;
 }
 
-bool isPathSeparator(char c) noexcept { return c == '\\'; }
+bool isPathSeparator(char c) noexcept {
+  return c == '\\';
+}
 
 // The program's texts are ANSI; a console shows the OEM code page. Only bytes above
 // 127 change, and those can come only from the executable's file name.
@@ -75,9 +98,8 @@ void toConsoleCharacters(char* text, std::size_t length) noexcept {
 
 void deliverFaultsTo(TrapHandler onTrap) noexcept {
   trapHandler = onTrap;
-  ULONG reserve = STACK_OVERFLOW_RESERVE;
-  SetThreadStackGuarantee(&reserve);
   SetUnhandledExceptionFilter(onUnhandledException);
+  AddVectoredExceptionHandler(TRUE, onStackOverflow);
 }
 
 }  // namespace platform

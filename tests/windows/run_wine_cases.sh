@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# Runs the Windows program end to end under wine, without a display, and compares
+# every byte it writes with what the dialogue and the failure report must be.
+#
+#   tests/windows/run_wine_cases.sh path/to/wciecie.exe [path/to/wciecie_fault.exe]
+#
+# The second program, when given, starts up like wciecie and faults on purpose: its
+# processor faults must come out as the same kind of report.
+# WCIECIE_RUNNER names the program that runs a Windows executable (default: wine).
+# Each case feeds standard input from a file and writes standard output to a file,
+# then again through pipes on both sides. Standard output must match exactly;
+# standard error too, except the 8 hexadecimal digits of the failure location,
+# which must be an offset inside the executable's image. Exit status: 0 when every
+# case passed.
+set -uo pipefail
+
+if [[ $# -lt 1 || $# -gt 2 || ! -f $1 || ($# -eq 2 && ! -f $2) ]]; then
+  echo "usage: $0 path/to/wciecie.exe [path/to/wciecie_fault.exe]" >&2
+  exit 2
+fi
+EXE=$(realpath "$1")
+MODULE=$(basename "$EXE")
+RUNNER=${WCIECIE_RUNNER:-wine}
+# A run that takes longer than this is a hang, not a slow start.
+RUN_TIMEOUT=${WCIECIE_RUN_TIMEOUT:-60}
+
+# Headless and quiet: no display, no wine diagnostics on the program's stderr, and
+# no offer to install the .NET or HTML engines into a new prefix.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# ---- The bytes the program must write -----------------------------------------
+
+CRLF=$'\r\n'
+PROMPTS=(
+  "Podaj wspolrzedna X punktu A $CRLF" "Podaj wspolrzedna Y punktu A $CRLF"
+  "Podaj wspolrzedna X punktu B $CRLF" "Podaj wspolrzedna Y punktu B $CRLF"
+  "Podaj pomierzony kat a $CRLF" "Podaj pomierzony kat b $CRLF"
+)
+CLOSING_PROMPT="*Nacisnij Enter, aby wyjsc z programu*"
+
+# Everything up to and including the prompt of entry $1 (1 to 6); the empty lines of
+# steps 5 and 10 come before the third and the fifth prompt. (The texts are printed,
+# never captured: a command substitution would drop their final line end.)
+through_prompt() {
+  local i
+  for ((i = 1; i <= $1; i++)); do
+    ((i == 3 || i == 5)) && printf '%s' "$CRLF"
+    printf '%s' "${PROMPTS[i - 1]}"
+  done
+}
+
+# All six prompts and the empty line written before the computation.
+through_differences() {
+  through_prompt 6
+  printf '%s' "$CRLF"
+}
+
+worked_output() {
+  through_differences
+  printf '\r\n\r\nWspolrzedne szukanego punktu P:\r\nX = 4884.832m\r\nY = 5373.661m\r\n'
+  printf '\r\n\r\n\r\n\r\n\r\n%s' "$CLOSING_PROMPT"
+}
+
+expected_output() {
+  case $1 in
+    worked) worked_output ;;
+    differences) through_differences ;;
+    prompt:*) through_prompt "${1#prompt:}" ;;
+    *) echo "unknown output kind $1" >&2 ;;
+  esac
+}
+
+# ---- Checks --------------------------------------------------------------------
+
+# The executable's SizeOfImage, from its PE header: every offset the report shows
+# must lie inside the image, past the headers' first page.
+pe_field() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
+image_size() { pe_field "$1" $(($(pe_field "$1" 60) + 24 + 56)); }
+IMAGE_SIZE=$(image_size "$EXE")
+
+FAILURES=0
+fail() {
+  echo "FAIL $CASE ($MODE): $*"
+  FAILURES=$((FAILURES + 1))
+}
+
+# The variable $1 gets the bytes of file $2, trailing line ends included.
+read_file() { IFS= read -r -d '' "$1" <"$2"; }
+
+show() { od -c | head -20; }
+
+# The failure location's digits of each case, to compare sites across cases.
+declare -A SITE
+
+check_output() {
+  local expected="$WORK/expected"
+  expected_output "$1" >"$expected"
+  cmp -s "$expected" "$WORK/out" && return
+  fail "standard output differs; expected then seen:"
+  show <"$expected"
+  show <"$WORK/out"
+}
+
+# $1: failure class, $2: message; both empty when nothing may be reported.
+check_error() {
+  local seen prefix digits
+  read_file seen "$WORK/err"
+  if [[ -z $1 ]]; then
+    [[ -z $seen ]] || { fail "unexpected report:"; show <<<"$seen"; }
+    return
+  fi
+  prefix="Exception $1 in module $MODULE at "
+  digits=${seen:${#prefix}:8}
+  if [[ $seen != "$prefix$digits.$CRLF$2.$CRLF$CRLF" || ! $digits =~ ^[0-9A-F]{8}$ ]]; then
+    fail "report differs; seen:"
+    show <<<"$seen"
+    return
+  fi
+  if ((16#$digits < 0x1000 || 16#$digits >= IMAGE_SIZE)); then
+    fail "location $digits lies outside the image (size $IMAGE_SIZE)"
+  fi
+  SITE[$CASE/$MODE]=$digits
+}
+
+# $1: file or pipe; standard input comes from $WORK/in.
+run_program() {
+  if [[ $1 == file ]]; then
+    timeout "$RUN_TIMEOUT" "$RUNNER" "$EXE" <"$WORK/in" >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+  else
+    cat "$WORK/in" | timeout "$RUN_TIMEOUT" "$RUNNER" "$EXE" 2>"$WORK/err" | cat >"$WORK/out"
+    RC=${PIPESTATUS[1]}
+  fi
+}
+
+# ---- The cases -----------------------------------------------------------------
+
+# name | input (printf escapes) | standard output | exit code | class | message
+WORKED='5000\n5000\n5300\n5400\n60\n55\n\n'
+CASES=(
+  "worked-run|$WORKED|worked|0||"
+  "crlf-line-ends|5000\r\n5000\r\n5300\r\n5400\r\n60\r\n55\r\n\r\n|worked|0||"
+  "two-numbers-on-a-line|5000 7000\n5000\n5300\n5400 1\n60\n55\n\n|worked|0||"
+  "empty-and-blank-lines|\n   \n5000\n\t \r\n5000\n\n\n5300\n5400\n60\n \n55\n\n|worked|0||"
+  # A CR alone ends no line: the entry is 5000 and the 34 after the CR is lost.
+  "cr-inside-a-line|5000\r34\n5000\n5300\n5400\n60\n55\n\n|worked|0||"
+  "end-after-sixth-entry|5000\n5000\n5300\n5400\n60\n55\n|worked|0||"
+  "sixth-entry-without-line-end|5000\n5000\n5300\n5400\n60\n55|worked|0||"
+  "closing-wait-takes-any-line|5000\n5000\n5300\n5400\n60\n55\nnot a number\n|worked|0||"
+  # Every entry reads as 0: the computation divides zero by zero.
+  "empty-input||differences|1|EInvalidOp|Invalid floating point operation"
+  # The 26 ends input for good; the lines after it would complete the worked run.
+  "char-26-after-entry|5000\x1a\n5000\n5300\n5400\n60\n55\n\n|differences|1|EInvalidOp|Invalid floating point operation"
+  "invalid-entry-first|12x4 words\n5000\n5300\n5400\n60\n55\n\n|prompt:1|1|EInOutError|Invalid numeric input"
+  "invalid-entry-last|5000\n5000\n5300\n5400\n60\n5x5\n\n|prompt:6|1|EInOutError|Invalid numeric input"
+  "angles-summing-to-zero|5000\n5000\n5300\n5400\n30\n-30\n\n|differences|1|EZeroDivide|Floating point division by zero"
+  "both-angles-zero|5000\n5000\n5300\n5400\n0\n0\n\n|differences|1|EInvalidOp|Invalid floating point operation"
+  "entry-beyond-double-range|1e400\n|prompt:1|1|EOverflow|Floating point overflow"
+  "entry-beyond-extended-range|1e5119\n|prompt:1|1|EOverflow|Floating point overflow"
+)
+
+# The first run in a new wine prefix sets the prefix up and may talk about it.
+"$RUNNER" cmd /c exit >/dev/null 2>&1 </dev/null
+
+for row in "${CASES[@]}"; do
+  IFS='|' read -r CASE input output code class message <<<"$row"
+  printf '%b' "$input" >"$WORK/in"
+  for MODE in file pipe; do
+    run_program "$MODE"
+    [[ $RC == "$code" ]] || fail "exit code $RC, expected $code"
+    check_output "$output"
+    check_error "$class" "$message"
+  done
+done
+
+# Failure locations: one check site gives the same digits on every run, different
+# sites give different ones (the checks after the first and the sixth entry; a
+# store to double in the dialogue and an overflow inside the number reader).
+same_site() {
+  [[ ${SITE[$1]-} == "${SITE[$2]-}" ]] || { CASE="$1 / $2" MODE=sites fail "differ"; }
+}
+other_site() {
+  [[ -n ${SITE[$1]-} && ${SITE[$1]-} != "${SITE[$2]-}" ]] ||
+    { CASE="$1 / $2" MODE=sites fail "share location ${SITE[$1]-}"; }
+}
+for c in empty-input invalid-entry-first invalid-entry-last angles-summing-to-zero; do
+  same_site "$c/file" "$c/pipe"
+done
+other_site invalid-entry-first/file invalid-entry-last/file
+other_site entry-beyond-double-range/file entry-beyond-extended-range/file
+
+# Standard output a pipe whose reader is gone before the first write-out (step 10).
+# The FIFO is opened for reading and writing, then for writing, and the first
+# descriptor closed: a write end with no reader, without any race.
+CASE=reader-gone MODE=pipe
+printf '%b' "$WORKED" >"$WORK/in"
+mkfifo "$WORK/fifo"
+exec {both}<>"$WORK/fifo"
+exec {writer}>"$WORK/fifo"
+exec {both}<&-
+timeout "$RUN_TIMEOUT" "$RUNNER" "$EXE" <"$WORK/in" >&"$writer" 2>"$WORK/err"
+RC=$?
+exec {writer}>&-
+[[ $RC == 1 ]] || fail "exit code $RC, expected 1"
+# Windows answers a write into a pipe without reader with ERROR_NO_DATA (232);
+# wine with ERROR_PIPE_NOT_CONNECTED (233). Either is the system's own code.
+read_file seen "$WORK/err"
+if [[ $seen == *"I/O error 232."* ]]; then
+  check_error EInOutError "I/O error 232"
+else
+  check_error EInOutError "I/O error 233"
+fi
+
+# A module name outside 7-bit ASCII reaches the error stream in the console's OEM
+# code page: e-acute, 0xE9 in the ANSI code page 1252, is 0x82 in OEM code page 437
+# (the pair wine chooses for a UTF-8 locale).
+CASE=non-ascii-module-name MODE=file
+cp "$EXE" "$WORK/wciecie_é.exe"
+printf 'abc\n' >"$WORK/in"
+LC_ALL=C.UTF-8 timeout "$RUN_TIMEOUT" "$RUNNER" "$WORK/wciecie_é.exe" <"$WORK/in" >"$WORK/out" 2>"$WORK/err"
+RC=$?
+[[ $RC == 1 ]] || fail "exit code $RC, expected 1"
+MODULE=$'wciecie_\x82.exe' check_error EInOutError "Invalid numeric input"
+
+TOTAL=$((${#CASES[@]} * 2 + 2))
+
+# ---- Processor faults ------------------------------------------------------------
+
+# mode | class | message; {SITE} and {TOUCHED} stand for the addresses the program
+# announces before it faults (16 hexadecimal digits each, as on x86-64).
+FAULTS=(
+  "read-null|EAccessViolation|Access violation at address {SITE} in module '{MODULE}'. Read of address {TOUCHED}"
+  "write-code|EAccessViolation|Access violation at address {SITE} in module '{MODULE}'. Write of address {TOUCHED}"
+  "divide-by-zero|EDivByZero|Division by zero"
+  "halt|EPrivilege|Privileged instruction"
+  # An illegal instruction has no row of its own in the trap table.
+  "undefined-instruction|EExternalException|External exception C000001D"
+  "stack-overflow|EStackOverflow|Stack overflow"
+)
+
+run_faults() {
+  local program=$1 mode class message site offset touched seen
+  EXE=$program MODULE=$(basename "$program") IMAGE_SIZE=$(image_size "$program")
+  MODE=fault
+  for row in "${FAULTS[@]}"; do
+    IFS='|' read -r CASE class message <<<"$row"
+    timeout "$RUN_TIMEOUT" "$RUNNER" "$EXE" "$CASE" </dev/null >"$WORK/out" 2>"$WORK/err"
+    RC=$?
+    TOTAL=$((TOTAL + 1))
+    [[ $RC == 1 ]] || fail "exit code $RC, expected 1"
+    read -r site offset touched <"$WORK/out"
+    message=${message//"{SITE}"/$site}
+    message=${message//"{TOUCHED}"/$touched}
+    check_error "$class" "${message//"{MODULE}"/$MODULE}"
+    # Where the program announced the faulting instruction, the report names it.
+    if [[ -n $offset && ${SITE[$CASE/$MODE]-} != "$offset" ]]; then
+      fail "location ${SITE[$CASE/$MODE]-none}, the faulting instruction is at $offset"
+    fi
+  done
+  # Output held when the fault comes is written out before the report.
+  CASE=output-then-fault
+  timeout "$RUN_TIMEOUT" "$RUNNER" "$EXE" "$CASE" </dev/null >"$WORK/out" 2>&1
+  RC=$?
+  TOTAL=$((TOTAL + 1))
+  read_file seen "$WORK/out"
+  [[ $RC == 1 && $seen == "Wspolrzedna X punktu A: Exception EAccessViolation in module $MODULE at "* &&
+    $seen == *". Read of address 0000000000000000.$CRLF$CRLF" ]] ||
+    { fail "exit code $RC, output and report:"; show <<<"$seen"; }
+}
+[[ $# -eq 2 ]] && run_faults "$(realpath "$2")"
+if ((FAILURES > 0)); then
+  echo "$FAILURES failed check(s) in $TOTAL runs under $RUNNER"
+  exit 1
+fi
+echo "all $TOTAL runs under $RUNNER passed"
