@@ -1,4 +1,5 @@
 // ConsoleInput on real descriptors: files, pipes, a directory, none at all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -6,16 +7,19 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "console/console_streams.h"
 #include "console/number_text.h"
-#include "std_redirect.h"
+#include "support/child_process.h"
 
 namespace {
+
+using child_process::StdRedirect;
+using child_process::syscallFileOfThread;
+using child_process::temporaryFile;
+using child_process::waitForSyscall;
 
 // Reads up to `limit` characters, END_OF_INPUT shown as '$'.
 std::string readChars(ConsoleInput& input, int limit) {
@@ -34,7 +38,7 @@ class ConsoleInputTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleInputTest, EndOfInputIsFinal) {
-  const int file = fileWith("ab");
+  const int file = temporaryFile("ab");
   std::string first;
   std::string afterMoreArrived;
   std::string freshReaderSees;
@@ -56,7 +60,7 @@ TEST_F(ConsoleInputTest, EndOfInputIsFinal) {
 }
 
 TEST_F(ConsoleInputTest, CharacterTwentySixEndsInputAndIsNeverConsumed) {
-  const int file = fileWith(
+  const int file = temporaryFile(
       "5\x1a"
       "6\n");
   std::string seen;
@@ -71,7 +75,7 @@ TEST_F(ConsoleInputTest, CharacterTwentySixEndsInputAndIsNeverConsumed) {
 }
 
 TEST_F(ConsoleInputTest, UnreadCharGivesTheSameCharacterAgain) {
-  const int file = fileWith("xy");
+  const int file = temporaryFile("xy");
   std::string seen;
   {
     StdRedirect in(0, file);
@@ -99,7 +103,7 @@ const SkipCase SKIP_CASES[] = {
 
 TEST_F(ConsoleInputTest, SkipLineStopsAfterTheLineEnd) {
   for (const SkipCase& c : SKIP_CASES) {
-    const int file = fileWith(c.input);
+    const int file = temporaryFile(c.input);
     std::string seen;
     {
       StdRedirect in(0, file);
@@ -113,7 +117,7 @@ TEST_F(ConsoleInputTest, SkipLineStopsAfterTheLineEnd) {
 }
 
 TEST_F(ConsoleInputTest, CrThenTextIsOneLine) {
-  const int file = fileWith("12\r34\nX");
+  const int file = temporaryFile("12\r34\nX");
   long double value = -1;
   std::string next;
   {
@@ -132,7 +136,8 @@ TEST_F(ConsoleInputTest, CrThenTextIsOneLine) {
 // A file is read 128 bytes at a time: the line end and the token below straddle
 // two reads.
 TEST_F(ConsoleInputTest, LinesAndTokensCrossBufferBoundaries) {
-  const int file = fileWith(std::string(127, 'a') + "\r\n" + std::string(124, ' ') + "12345\nX");
+  const int file =
+      temporaryFile(std::string(127, 'a') + "\r\n" + std::string(124, ' ') + "12345\nX");
   long double value = -1;
   std::string next;
   {
@@ -149,7 +154,7 @@ TEST_F(ConsoleInputTest, LinesAndTokensCrossBufferBoundaries) {
 }
 
 TEST_F(ConsoleInputTest, MissingStandardInputIsCode104AndTriedAgain) {
-  const int file = fileWith("7");
+  const int file = temporaryFile("7");
   std::string whileMissing;
   std::int32_t code = 0;
   std::string afterwards;
@@ -214,7 +219,7 @@ TEST_F(ConsoleInputTest, ClosedPipeIsEndOfInputNotAFailure) {
 }
 
 TEST_F(ConsoleInputTest, SuccessDoesNotClearAPendingCode) {
-  const int file = fileWith("z");
+  const int file = temporaryFile("z");
   std::string seen;
   {
     StdRedirect in(0, file);
@@ -229,17 +234,27 @@ TEST_F(ConsoleInputTest, SuccessDoesNotClearAPendingCode) {
 
 // Waits until thread `tid` of this process sleeps in the system call `number`.
 bool threadBlockedIn(pid_t tid, long number) {
-  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
-  const std::string prefix = std::to_string(number) + " ";
-  for (int i = 0; i < 5000; ++i) {
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    if (line.rfind(prefix, 0) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+  return waitForSyscall(syscallFileOfThread(tid), std::to_string(number) + " ", 10.0);
 }
+
+// ConsoleInput reading `count` characters on a thread of its own, so that the test
+// can watch it wait and wake it. Standard input is redirected before it starts.
+struct ReaderThread {
+  std::string seen;
+  std::int32_t codeInReader = -1;
+  std::atomic<pid_t> tid{0};
+  std::thread thread;
+
+  explicit ReaderThread(int count)
+      : thread([this, count] {
+          tid = static_cast<pid_t>(syscall(SYS_gettid));
+          ConsoleInput input;
+          seen = readChars(input, count);
+          codeInReader = pendingIoError;
+        }) {
+    while (tid == 0) std::this_thread::yield();
+  }
+};
 
 std::atomic<int> interruptions{0};
 void countInterruption(int) {
@@ -259,20 +274,15 @@ TEST_F(ConsoleInputTest, InterruptedReadIsRetried) {
   std::int32_t codeInReader = -1;
   {
     StdRedirect in(0, fds[0]);
-    std::atomic<pid_t> readerTid{0};
-    std::thread reader([&] {
-      readerTid = static_cast<pid_t>(syscall(SYS_gettid));
-      ConsoleInput input;
-      seen = readChars(input, 1);
-      codeInReader = pendingIoError;
-    });
-    while (readerTid == 0) std::this_thread::yield();
-    EXPECT_TRUE(threadBlockedIn(readerTid, SYS_read));
-    pthread_kill(reader.native_handle(), SIGUSR1);
+    ReaderThread reader(1);
+    EXPECT_TRUE(threadBlockedIn(reader.tid, SYS_read));
+    pthread_kill(reader.thread.native_handle(), SIGUSR1);
     while (interruptions == 0) std::this_thread::yield();
-    EXPECT_TRUE(threadBlockedIn(readerTid, SYS_read));  // reading again
+    EXPECT_TRUE(threadBlockedIn(reader.tid, SYS_read));  // reading again
     EXPECT_EQ(write(fds[1], "q", 1), 1);
-    reader.join();
+    reader.thread.join();
+    seen = reader.seen;
+    codeInReader = reader.codeInReader;
   }
   sigaction(SIGUSR1, &previous, nullptr);
   EXPECT_EQ(seen, "q");
@@ -288,18 +298,13 @@ TEST_F(ConsoleInputTest, NonBlockingInputIsWaitedFor) {
   std::int32_t codeInReader = -1;
   {
     StdRedirect in(0, fds[0]);
-    std::atomic<pid_t> readerTid{0};
-    std::thread reader([&] {
-      readerTid = static_cast<pid_t>(syscall(SYS_gettid));
-      ConsoleInput input;
-      seen = readChars(input, 2);
-      codeInReader = pendingIoError;
-    });
-    while (readerTid == 0) std::this_thread::yield();
-    EXPECT_TRUE(threadBlockedIn(readerTid, SYS_poll) || threadBlockedIn(readerTid, SYS_ppoll));
+    ReaderThread reader(2);
+    EXPECT_TRUE(threadBlockedIn(reader.tid, SYS_poll) || threadBlockedIn(reader.tid, SYS_ppoll));
     EXPECT_EQ(write(fds[1], "w", 1), 1);
     close(fds[1]);
-    reader.join();
+    reader.thread.join();
+    seen = reader.seen;
+    codeInReader = reader.codeInReader;
   }
   EXPECT_EQ(seen, "w$");
   EXPECT_EQ(codeInReader, 0);

@@ -3,28 +3,25 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "console/console_streams.h"
 #include "console/platform.h"
-#include "std_redirect.h"
+#include "support/child_process.h"
 
 namespace {
 
-int bytesWaiting(int fd) {
-  int count = -1;
-  ioctl(fd, FIONREAD, &count);
-  return count;
-}
+using child_process::bytesInPipe;
+using child_process::Pipe;
+using child_process::StdRedirect;
+using child_process::syscallFileOfThread;
+using child_process::waitUntilPolling;
 
 std::string drain(int fd) {
   std::string seen;
@@ -37,22 +34,6 @@ std::string drain(int fd) {
   }
   return seen;
 }
-
-struct Pipe {
-  int reader = -1;
-  int writer = -1;
-  explicit Pipe(int flags = 0) {
-    int fds[2];
-    if (pipe2(fds, flags) == 0) {
-      reader = fds[0];
-      writer = fds[1];
-    }
-  }
-  ~Pipe() {
-    if (reader >= 0) close(reader);
-    if (writer >= 0) close(writer);
-  }
-};
 
 class ConsoleOutputTest : public ::testing::Test {
  protected:
@@ -71,17 +52,17 @@ TEST_F(ConsoleOutputTest, PipeGetsWholeBuffersOnly) {
     StdRedirect out(1, pipe.writer);
     ConsoleOutput output;
     output.writeText(std::string(127, 'a').c_str());
-    afterPartial = bytesWaiting(pipe.reader);
+    afterPartial = bytesInPipe(pipe.reader);
     output.writeText('b');
-    afterFull = bytesWaiting(pipe.reader);
+    afterFull = bytesInPipe(pipe.reader);
     output.writeLine();
     output.endWrite();
-    afterLine = bytesWaiting(pipe.reader);
+    afterLine = bytesInPipe(pipe.reader);
     output.flushOutput();
-    afterFlush = bytesWaiting(pipe.reader);
+    afterFlush = bytesInPipe(pipe.reader);
     const std::string longText(300, 'c');
     output.writeText(longText.data(), longText.size());
-    afterLong = bytesWaiting(pipe.reader);
+    afterLong = bytesInPipe(pipe.reader);
   }
   EXPECT_EQ(afterPartial, 0);
   EXPECT_EQ(afterFull, 128);
@@ -177,8 +158,7 @@ TEST_F(ConsoleOutputTest, FullDeviceFailsTheStatementsWrite) {
 // After a failed write-out the rest of that text is dropped, not buffered.
 TEST_F(ConsoleOutputTest, FailedWriteOutDropsTheRestOfTheText) {
   Pipe pipe;
-  close(pipe.reader);
-  pipe.reader = -1;
+  pipe.closeReader();
   std::int32_t code = 0;
   std::int32_t afterFlush = -1;
   {
@@ -203,20 +183,6 @@ TEST_F(ConsoleOutputTest, FlushOfANeverOpenedStreamDoesNothing) {
     output.endWrite();
   }
   EXPECT_EQ(pendingIoError, 0);
-}
-
-bool threadBlockedInPoll(pid_t tid) {
-  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
-  for (int i = 0; i < 5000; ++i) {
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    if (line.rfind(std::to_string(SYS_poll) + " ", 0) == 0 ||
-        line.rfind(std::to_string(SYS_ppoll) + " ", 0) == 0)
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
 }
 
 // A non-blocking pipe without room for a buffer: the write waits for room instead of
@@ -245,8 +211,8 @@ TEST_F(ConsoleOutputTest, FullNonBlockingPipeIsWaitedOut) {
       codeInWriter = pendingIoError;
     });
     while (writerTid == 0) std::this_thread::yield();
-    waited = threadBlockedInPoll(writerTid);
-    waitingWhileBlocked = bytesWaiting(pipe.reader);
+    waited = waitUntilPolling(syscallFileOfThread(writerTid));
+    waitingWhileBlocked = bytesInPipe(pipe.reader);
     seen = drain(pipe.reader);
     writer.join();
     seen += drain(pipe.reader);

@@ -4,11 +4,8 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/dialogue.h"
@@ -16,41 +13,11 @@
 #include "console/platform.h"
 #include "failures/failure.h"
 #include "geodesy/numerics.h"
+#include "support/child_process.h"
 
 namespace forked_run {
 
-// A value the child leaves for the parent: anonymous shared memory, mapped before
-// the fork.
-template <class T>
-T* sharedValue() {
-  void* memory =
-      mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) std::abort();
-  return new (memory) T{};
-}
-
-inline int fileWith(const std::string& content) {
-  char name[] = "/tmp/wciecie-dialogue-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) std::abort();
-  unlink(name);
-  if (write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
-    std::abort();
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
-inline std::string contentOf(int fd) {
-  std::string content;
-  char chunk[512];
-  ssize_t n;
-  off_t offset = 0;
-  while ((n = pread(fd, chunk, sizeof chunk, offset)) > 0) {
-    content.append(chunk, static_cast<std::size_t>(n));
-    offset += n;
-  }
-  return content;
-}
+using child_process::sharedValue;
 
 struct ChildRun {
   int exitCode;
@@ -61,24 +28,18 @@ struct ChildRun {
 // start-up, then the dialogue and the normal end.
 template <class StartUp>
 ChildRun runDialogueInChild(const std::string& input, StartUp&& startUp) {
-  const int in = fileWith(input);
-  const int out = fileWith("");
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in, 0);
-    dup2(out, 1);
-    const int discard = open("/dev/null", O_WRONLY);
-    dup2(discard, 2);
-    close(discard);
+  const int in = child_process::temporaryFile(input);
+  const int out = child_process::temporaryFile();
+  const int discard = open("/dev/null", O_WRONLY);
+  const pid_t child = child_process::startChild({in, out, discard}, [&startUp] {
     startUp();
     runDialogue();
     consoleOutput().flushOutput();
     checkIoResult();
     platform::exitProcess(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ChildRun run{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentOf(out)};
+  });
+  close(discard);
+  ChildRun run{child_process::waitForEnd(child).code(), child_process::fileContent(out)};
   close(in);
   close(out);
   return run;

@@ -3,22 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "console/failure_report.h"
 #include "e2e/dialogue_text.h"
 #include "forked_run.h"
-
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-}
+#include "support/counting_allocator.h"
 
 namespace {
 // In shared memory while a child runs, so the parent can read the child's count.
@@ -27,67 +17,12 @@ std::atomic<long>* allocationCount = nullptr;
 void countOne() {
   if (allocationCount) allocationCount->fetch_add(1, std::memory_order_relaxed);
 }
-}  // namespace
-
-extern "C" {
-void* malloc(std::size_t size) {
-  countOne();
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-  countOne();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* pointer, std::size_t size) {
-  countOne();
-  return __libc_realloc(pointer, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-  countOne();
-  return __libc_memalign(alignment, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-  countOne();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
-  countOne();
-  *result = __libc_memalign(alignment, size);
-  return *result ? 0 : ENOMEM;
-}
-}
-
-// operator new goes through malloc in libstdc++, but a replacement of its own makes
-// the count independent of that.
-void* operator new(std::size_t size) {
-  countOne();
-  if (void* p = __libc_malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
 
 class HeapUse : public ::testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator replaces the one counted here";
-#endif
+    if (!counting_allocator::REPLACED)
+      GTEST_SKIP() << "the sanitizer's allocator replaces the one counted here";
     counter_ = forked_run::sharedValue<std::atomic<long>>();
   }
   // Allocations from the program's start-up (its own, failure reporting included)
@@ -96,6 +31,7 @@ class HeapUse : public ::testing::Test {
     std::atomic<long>* counter = counter_;
     return forked_run::runDialogueInChild(input, [counter] {
       allocationCount = counter;
+      counting_allocator::observe(countOne);
       platform::markConsoleProgram();
       registerLastResortHandler();
       initNumericEnvironment();
@@ -107,7 +43,9 @@ class HeapUse : public ::testing::Test {
 
 TEST_F(HeapUse, CountingSeesAnAllocation) {
   allocationCount = counter_;
+  counting_allocator::observe(countOne);
   std::string* text = new std::string(100, 'x');
+  counting_allocator::observe(nullptr);
   allocationCount = nullptr;
   delete text;
   EXPECT_GE(counter_->load(), 1);

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "dialogue_text.h"
+#include "program_run.h"
+#include "support/child_process.h"
 
 namespace {
 
 using namespace e2e;
+using namespace child_process;
 using namespace dialogue_text;
 
 struct Outcome {
@@ -66,13 +68,9 @@ TEST(RedirectedRun, EveryLineEndsInCrLfButTheClosingPrompt) {
 TEST(RedirectedRun, ArgumentsAreIgnored) {
   const int in = temporaryFile(WORKED_INPUT);
   const int out = temporaryFile();
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(in, 0);
-    dup2(out, 1);
-    execl(WCIECIE_EXE, WCIECIE_EXE, "--help", "-x", "1", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const pid_t child = startChild({in, out, STDERR_FILENO}, [] {
+    execute({WCIECIE_EXE, "--help", "-x", "1"});
+  });
   EXPECT_EQ(waitForExit(child), 0);
   EXPECT_EQ(fileContent(out), WORKED_OUTPUT);
   close(in);
@@ -155,38 +153,27 @@ void writeString(int fd, const std::string& text) {
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
-struct Pipe {
-  int reader = -1;
-  int writer = -1;
-  Pipe() {
-    int fds[2];
-    if (pipe(fds) == 0) {
-      reader = fds[0];
-      writer = fds[1];
-    }
-  }
-  ~Pipe() {
-    closeReader();
-    closeWriter();
-  }
-  void closeReader() {
-    if (reader >= 0) close(reader);
-    reader = -1;
-  }
-  void closeWriter() {
-    if (writer >= 0) close(writer);
-    writer = -1;
-  }
-};
-
-// Output to a pipe leaves only in whole buffers of 128 bytes until the normal end.
-TEST(OutputToPipe, ReaderSeesOnlyWholeBuffersUntilTheEnd) {
+// The program with its input and output on pipes whose other ends the test holds,
+// and its standard error on a file.
+struct PipedRun {
   Pipe input;
   Pipe output;
   const int err = temporaryFile();
   const pid_t child = startProgram({input.reader, output.writer, err});
-  input.closeReader();
-  output.closeWriter();
+
+  PipedRun() {
+    input.closeReader();
+    output.closeWriter();
+  }
+  ~PipedRun() { close(err); }
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+};
+
+// Output to a pipe leaves only in whole buffers of 128 bytes until the normal end.
+TEST(OutputToPipe, ReaderSeesOnlyWholeBuffersUntilTheEnd) {
+  PipedRun run;
+  auto& [input, output, err, child] = run;
 
   // Bytes visible in the pipe while the program waits for each of the seven lines:
   // the first 128 complete with step 10; the next 128 during step 25, before the
@@ -203,7 +190,6 @@ TEST(OutputToPipe, ReaderSeesOnlyWholeBuffersUntilTheEnd) {
   // The last 39 bytes: the LF of step 25's line end, then the closing prompt.
   EXPECT_EQ(seen.substr(256), "\n" + CLOSING_PROMPT);
   EXPECT_EQ(locationMasked(fileContent(err)), "");
-  close(err);
 }
 
 // After a 26 the program never reads again: with the pipe still open and nothing
@@ -383,12 +369,8 @@ TEST(BadEnvironment, NoStandardErrorStillExitsOne) {
 
 // Output lost at the normal end is reported, not passed off as success.
 TEST(LostOutputAtTheEnd, ReaderLeavingBeforeTheLastWriteOutIsAFailure) {
-  Pipe input;
-  Pipe output;
-  const int err = temporaryFile();
-  const pid_t child = startProgram({input.reader, output.writer, err});
-  input.closeReader();
-  output.closeWriter();
+  PipedRun run;
+  auto& [input, output, err, child] = run;
   for (std::size_t line = 0; line + 1 < WORKED_LINES.size(); ++line)
     writeString(input.writer, WORKED_LINES[line]);
   ASSERT_TRUE(waitUntilWaitingForInput(child, input.writer));
@@ -397,7 +379,6 @@ TEST(LostOutputAtTheEnd, ReaderLeavingBeforeTheLastWriteOutIsAFailure) {
   writeString(input.writer, WORKED_LINES.back());
   EXPECT_EQ(waitForExit(child), 1);
   EXPECT_EQ(locationMasked(fileContent(err)), ioFailureReport(232));
-  close(err);
 }
 
 TEST(LostOutputAtTheEnd, DiskFillingUpAtTheLastWriteOutIsAFailure) {

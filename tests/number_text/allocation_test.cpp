@@ -3,114 +3,36 @@
 // reading and writing numbers never reach it.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdlib>
-#include <new>
+#include <limits>
 #include <string>
 
 #include "console/number_text.h"
 #include "extended_bits.h"
+#include "support/counting_allocator.h"
 #include "support/failure_capture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define WCIECIE_ALLOCATOR_REPLACED 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WCIECIE_ALLOCATOR_REPLACED 0
-#endif
-#endif
-#ifndef WCIECIE_ALLOCATOR_REPLACED
-#define WCIECIE_ALLOCATOR_REPLACED 1
-#endif
-
 namespace {
-bool armed = false;
+
 int allocations = 0;
-}  // namespace
 
-#if WCIECIE_ALLOCATOR_REPLACED
-namespace {
-void noteAllocation() {
-  if (armed) ++allocations;
+void countAllocation() {
+  ++allocations;
 }
-}  // namespace
-
-// The address sanitizer brings an allocator of its own; elsewhere every C and C++
-// allocation of the program passes through here to the C library's own.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t size) {
-  noteAllocation();
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-  noteAllocation();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size) {
-  noteAllocation();
-  return __libc_realloc(block, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-  noteAllocation();
-  return __libc_memalign(alignment, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-  noteAllocation();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
-  noteAllocation();
-  *block = __libc_memalign(alignment, size);
-  return *block ? 0 : 12;  // ENOMEM
-}
-void free(void* block) {
-  __libc_free(block);
-}
-}
-
-void* operator new(std::size_t size) {
-  noteAllocation();
-  if (void* block = __libc_malloc(size ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* block) noexcept {
-  __libc_free(block);
-}
-void operator delete[](void* block) noexcept {
-  __libc_free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  __libc_free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  __libc_free(block);
-}
-#endif
-
-namespace {
 
 template <class Body>
 int allocationsDuring(Body&& body) {
   allocations = 0;
-  armed = true;
+  counting_allocator::observe(countAllocation);
   body();
-  armed = false;
+  counting_allocator::observe(nullptr);
   return allocations;
 }
 
 class NoAllocation : public FailureTest {
  protected:
   void SetUp() override {
-    if (!WCIECIE_ALLOCATOR_REPLACED) GTEST_SKIP() << "the sanitizer owns the allocator";
+    if (!counting_allocator::REPLACED) GTEST_SKIP() << "the sanitizer owns the allocator";
     FailureTest::SetUp();
   }
 };

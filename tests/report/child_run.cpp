@@ -3,66 +3,57 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <stdexcept>
+
+#include "support/child_process.h"
 
 namespace report_test {
 namespace {
 
-struct Pipe {
-  int read = -1;
-  int write = -1;
-};
-
-Pipe makePipe() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  return {fds[0], fds[1]};
-}
-
-void closeIfOpen(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
+using child_process::CLOSED;
+using child_process::Pipe;
 
 bool hasErrorPipe(Output output) {
   return output != Output::Shared && output != Output::ErrorClosed;
 }
 
+// The child's standard descriptors as the run asks, and the parent's ends of them.
 struct Wiring {
-  Pipe input, output, error;
-  int full = -1;
+  Pipe input{O_CLOEXEC};
+  Pipe output{O_CLOEXEC};
+  Pipe error{O_CLOEXEC};
+  int full = CLOSED;
+  child_process::ChildSetup child;
+
+  explicit Wiring(Output where) {
+    if (!hasErrorPipe(where)) {
+      error.closeReader();
+      error.closeWriter();
+    }
+    if (where == Output::OutputToFull) full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    // No reader at all: the child's first write into the pipe fails.
+    if (where == Output::OutputReaderGone) output.closeReader();
+    child.input = input.reader;
+    child.output = where == Output::OutputToFull ? full : output.writer;
+    if (hasErrorPipe(where))
+      child.error = error.writer;
+    else if (where == Output::ErrorClosed)
+      child.error = CLOSED;
+    else
+      child.error = output.writer;
+  }
+  ~Wiring() {
+    if (full != CLOSED) close(full);
+  }
+  Wiring(const Wiring&) = delete;
+  Wiring& operator=(const Wiring&) = delete;
 };
-
-Wiring prepare(const ChildRun& run) {
-  Wiring w;
-  w.input = makePipe();
-  w.output = makePipe();
-  if (hasErrorPipe(run.output)) w.error = makePipe();
-  if (run.output == Output::OutputToFull) w.full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  // No reader at all: the child's first write into the pipe fails.
-  if (run.output == Output::OutputReaderGone) closeIfOpen(w.output.read);
-  return w;
-}
-
-// In the child: descriptors 0, 1 and 2 as the run asks; the rest close on exec.
-void wireChild(const Wiring& w, const ChildRun& run) {
-  dup2(w.input.read, 0);
-  dup2(run.output == Output::OutputToFull ? w.full : w.output.write, 1);
-  if (hasErrorPipe(run.output))
-    dup2(w.error.write, 2);
-  else if (run.output == Output::ErrorClosed)
-    close(2);
-  else
-    dup2(w.output.write, 2);
-}
 
 // Reads both pipes to their end, whichever the child writes first.
 void collect(Wiring& w, ChildResult& result) {
-  pollfd fds[2] = {{w.output.read, POLLIN, 0}, {w.error.read, POLLIN, 0}};
+  pollfd fds[2] = {{w.output.reader, POLLIN, 0}, {w.error.reader, POLLIN, 0}};
   std::string* sinks[2] = {&result.output, &result.error};
   for (;;) {
     int open = 0;
@@ -80,53 +71,42 @@ void collect(Wiring& w, ChildResult& result) {
 }
 
 ChildResult finish(pid_t child, Wiring& w, const ChildRun& run) {
-  closeIfOpen(w.input.read);
-  closeIfOpen(w.output.write);
-  closeIfOpen(w.error.write);
-  closeIfOpen(w.full);
+  w.input.closeReader();
+  w.output.closeWriter();
+  w.error.closeWriter();
+  if (w.full != CLOSED) close(w.full);
+  w.full = CLOSED;
   // The child may end before it reads all: its input is small enough for the pipe.
   if (!run.input.empty() &&
-      write(w.input.write, run.input.data(), run.input.size()) < 0) { /* the child is gone */
+      write(w.input.writer, run.input.data(), run.input.size()) < 0) { /* the child is gone */
   }
-  closeIfOpen(w.input.write);
+  w.input.closeWriter();
   ChildResult result;
   collect(w, result);
-  closeIfOpen(w.output.read);
-  closeIfOpen(w.error.read);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  w.output.closeReader();
+  w.error.closeReader();
+  const child_process::Ending ending = child_process::waitForEnd(child);
+  result.exitCode = ending.exitCode;
+  result.signal = ending.signal;
   return result;
 }
 
 }  // namespace
 
+// SIGPIPE is ignored from here on: the parent's write of the input may find the
+// child gone, and the child (and the program it becomes) must see a write to a pipe
+// without reader fail rather than end it.
 ChildResult runProgram(const std::vector<std::string>& argv, const ChildRun& run) {
   signal(SIGPIPE, SIG_IGN);
-  Wiring w = prepare(run);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    wireChild(w, run);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  Wiring w(run.output);
+  const pid_t child = child_process::startChild(w.child, [&argv] { child_process::execute(argv); });
   return finish(child, w, run);
 }
 
 ChildResult runInChild(const std::function<void()>& body, const ChildRun& run) {
   signal(SIGPIPE, SIG_IGN);
-  Wiring w = prepare(run);
-  const pid_t child = fork();
-  if (child == 0) {
-    wireChild(w, run);
-    for (int fd = 3; fd < 64; ++fd) close(fd);  // nothing of the parent's stays open
-    body();
-    _exit(0);
-  }
+  Wiring w(run.output);
+  const pid_t child = child_process::startChild(w.child, body);
   return finish(child, w, run);
 }
 

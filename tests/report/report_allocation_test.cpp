@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "child_run.h"
@@ -15,86 +12,15 @@
 #include "console/failure_report.h"
 #include "console/io_error.h"
 #include "failures/trap.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define REPORT_ALLOCATOR_REPLACED 0
-#else
-#define REPORT_ALLOCATOR_REPLACED 1
-#endif
+#include "support/counting_allocator.h"
 
 namespace {
-bool armed = false;
 
-void noteAllocation() {
+// Installed once a test arms the allocator: marks each allocation on standard error.
+void announceAllocation() {
   static const char MARK[] = "<allocation>";
-  if (!armed) return;
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, MARK, sizeof MARK - 1);
 }
-}  // namespace
-
-#if REPORT_ALLOCATOR_REPLACED
-// The address sanitizer brings an allocator of its own; elsewhere every C and C++
-// allocation passes through here to the C library's own.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t size) {
-  noteAllocation();
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-  noteAllocation();
-  return __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size) {
-  noteAllocation();
-  return __libc_realloc(block, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-  noteAllocation();
-  return __libc_memalign(alignment, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-  noteAllocation();
-  return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
-  noteAllocation();
-  *block = __libc_memalign(alignment, size);
-  return *block ? 0 : 12;  // ENOMEM
-}
-void free(void* block) {
-  __libc_free(block);
-}
-}
-
-void* operator new(std::size_t size) {
-  noteAllocation();
-  if (void* block = __libc_malloc(size ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* block) noexcept {
-  __libc_free(block);
-}
-void operator delete[](void* block) noexcept {
-  __libc_free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  __libc_free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  __libc_free(block);
-}
-#endif
-
-namespace {
 
 using report_test::ChildResult;
 using report_test::maskLocations;
@@ -105,25 +31,25 @@ using report_test::withOutput;
 class NoAllocation : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!REPORT_ALLOCATOR_REPLACED) GTEST_SKIP() << "the sanitizer owns the allocator";
+    if (!counting_allocator::REPLACED) GTEST_SKIP() << "the sanitizer owns the allocator";
   }
 };
 
 CodeAddress someSite() {
-  return reinterpret_cast<CodeAddress>(&noteAllocation);
+  return reinterpret_cast<CodeAddress>(&announceAllocation);
 }
 
 // Starts the run's machinery and output first: only the report itself is watched.
 void prepare() {
   installFailureMachinery();
   consoleOutput().writeText("Podaj: ");
-  armed = true;
+  counting_allocator::observe(announceAllocation);
 }
 
 // The mark must reach the report's stream, or the checks below prove nothing.
 TEST_F(NoAllocation, TheMarkShowsAnAllocation) {
   const ChildResult run = runInChild([] {
-    armed = true;
+    counting_allocator::observe(announceAllocation);
     std::string text(100, 'x');
   });
   EXPECT_EQ(run.error, "<allocation>");
