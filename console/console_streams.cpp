@@ -36,7 +36,7 @@ bool ConsoleInput::refill() {
   position_ = 0;
   fill_ = 0;
   platform::ReadResult result = platform::readBytes(handle_, buffer_, CONSOLE_BUFFER_SIZE);
-  if (result.error == platform::ERROR_BROKEN_PIPE) result = {0, 0};
+  if (result.error == platform::BROKEN_PIPE_ERROR) result = {0, 0};
   if (result.error != 0) {
     pendingIoError = result.error;
     return false;

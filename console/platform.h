@@ -29,7 +29,7 @@ enum class DeviceKind {
 DeviceKind deviceKind(Handle handle) noexcept;
 
 // Home-platform system error codes the streams themselves look at.
-inline constexpr std::int32_t ERROR_BROKEN_PIPE = 109;  // a read from a pipe whose writer left
+inline constexpr std::int32_t BROKEN_PIPE_ERROR = 109;  // a read from a pipe whose writer left
 
 struct ReadResult {
   std::size_t count;   // bytes read; 0 at end of input

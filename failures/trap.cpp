@@ -69,7 +69,7 @@ constexpr TrapRow TRAP_TABLE[] = {
     {trap_code::INTEGER_OVERFLOW, build<EIntOverflow>, "Integer overflow"},
     {trap_code::PRIVILEGED_INSTRUCTION, build<EPrivilege>, "Privileged instruction"},
     {trap_code::STACK_OVERFLOW, build<EStackOverflow>, "Stack overflow"},
-    {trap_code::CONTROL_C_EXIT, build<EControlC>, "Control-C hit"},
+    {trap_code::CONTROL_C, build<EControlC>, "Control-C hit"},
 };
 
 }  // namespace

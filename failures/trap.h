@@ -23,7 +23,7 @@ inline constexpr std::uint32_t INTEGER_DIVIDE_BY_ZERO = 0xC0000094;
 inline constexpr std::uint32_t INTEGER_OVERFLOW = 0xC0000095;
 inline constexpr std::uint32_t PRIVILEGED_INSTRUCTION = 0xC0000096;
 inline constexpr std::uint32_t STACK_OVERFLOW = 0xC00000FD;
-inline constexpr std::uint32_t CONTROL_C_EXIT = 0xC000013A;
+inline constexpr std::uint32_t CONTROL_C = 0xC000013A;
 }  // namespace trap_code
 
 // Room for any failure made from a trap; every class under EExternal has

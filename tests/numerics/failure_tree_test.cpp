@@ -33,7 +33,7 @@ const TrapRow TRAP_ROWS[] = {
     {trap_code::INTEGER_OVERFLOW, "EIntOverflow", "Integer overflow", false, true},
     {trap_code::PRIVILEGED_INSTRUCTION, "EPrivilege", "Privileged instruction", false, false},
     {trap_code::STACK_OVERFLOW, "EStackOverflow", "Stack overflow", false, false},
-    {trap_code::CONTROL_C_EXIT, "EControlC", "Control-C hit", false, false},
+    {trap_code::CONTROL_C, "EControlC", "Control-C hit", false, false},
     {0xC0000001, "EExternalException", "External exception C0000001", false, false},
     {0x1F, "EExternalException", "External exception 1F", false, false},
 };

@@ -14,8 +14,6 @@
 #include "console/failure_report.h"
 #include "console/platform.h"
 #include "geodesy/numerics.h"
-
-// Last: its macros (ERROR_BROKEN_PIPE among them) would rewrite the seam's names.
 #include <windows.h>
 
 // Each routine faults at its very first instruction, so the routine's address is

@@ -1,10 +1,8 @@
 // The console streams' system services on Windows: the standard handles, one
 // ReadFile or WriteFile per buffer, and the system's own error codes as they are.
-#include "console/platform.h"
-
-// After the seam's header: windows.h defines ERROR_BROKEN_PIPE as a macro, which
-// would otherwise rewrite the seam's constant of that name.
 #include <windows.h>
+
+#include "console/platform.h"
 
 namespace platform {
 namespace {
