@@ -1,10 +1,17 @@
 #include "child_run.h"
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <stdexcept>
 
 #include "support/child_process.h"
@@ -91,6 +98,26 @@ ChildResult finish(pid_t child, Wiring& w, const ChildRun& run) {
   return result;
 }
 
+// From here on, in this process and the program it becomes, write(1, ...) fails
+// with EACCES: the one way to make a real write report "access denied".
+void denyWritesToStandardOutput() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_write, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    _exit(126);
+}
+
 }  // namespace
 
 // SIGPIPE is ignored from here on: the parent's write of the input may find the
@@ -99,7 +126,11 @@ ChildResult finish(pid_t child, Wiring& w, const ChildRun& run) {
 ChildResult runProgram(const std::vector<std::string>& argv, const ChildRun& run) {
   signal(SIGPIPE, SIG_IGN);
   Wiring w(run.output);
-  const pid_t child = child_process::startChild(w.child, [&argv] { child_process::execute(argv); });
+  const bool denied = run.output == Output::OutputDenied;
+  const pid_t child = child_process::startChild(w.child, [&argv, denied] {
+    if (denied) denyWritesToStandardOutput();
+    child_process::execute(argv);
+  });
   return finish(child, w, run);
 }
 

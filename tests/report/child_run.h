@@ -17,6 +17,8 @@ enum class Output {
   ErrorClosed,       // output to a pipe, descriptor 2 not open at all
   OutputToFull,      // output to /dev/full (every write fails: disk full)
   OutputReaderGone,  // output to a pipe whose reading end is already closed
+  OutputDenied,      // output to a pipe, but every write to descriptor 1 is refused
+                     // with EACCES (a seccomp filter set up before the program starts)
 };
 
 struct ChildRun {

@@ -39,15 +39,22 @@ struct FailedRun {
   std::string error;
 };
 
+const std::string OVERFLOW = report("EOverflow", "Floating point overflow");
+const std::string ZERO_DIVIDE = report("EZeroDivide", "Floating point division by zero");
+const std::string INVALID_OP = report("EInvalidOp", "Invalid floating point operation");
+
 const FailedRun FAILED_RUNS[] = {
     {"not a number at the first prompt", "abc\n", INVALID_INPUT},
     {"not a number at the fifth prompt", "5000\n5000\n5300\n5400\n6O\n55\n", INVALID_INPUT},
-    {"stored value beyond double range", "5000\n1e400\n",
-     report("EOverflow", "Floating point overflow")},
-    {"angles summing to zero", "5000\n5000\n5300\n5400\n60\n-60\n",
-     report("EZeroDivide", "Floating point division by zero")},
-    {"input ending at once: zero by zero", "",
-     report("EInvalidOp", "Invalid floating point operation")},
+    {"not a number at the last prompt", "5000\n5000\n5300\n5400\n60\n5,5\n", INVALID_INPUT},
+    {"stored value beyond double range", "5000\n1e400\n", OVERFLOW},
+    {"reader's scaling beyond extended range", "1e5119\n", OVERFLOW},
+    {"distance A-B beyond double range", "0\n0\n1.5e308\n1.5e308\n50\n50\n", OVERFLOW},
+    {"sum of the angles beyond double range", "1000\n2000\n1250\n2100\n1e308\n1e308\n", OVERFLOW},
+    {"angles summing to zero", "5000\n5000\n5300\n5400\n60\n-60\n", ZERO_DIVIDE},
+    {"angles 30 and -30", "1000\n2000\n1250\n2100\n30\n-30\n", ZERO_DIVIDE},
+    {"both angles zero", "1000\n2000\n1250\n2100\n0\n0\n", INVALID_OP},
+    {"input ending at once: zero by zero", "", INVALID_OP},
 };
 
 TEST(FailedRun, ReportsOnStandardErrorAndEndsWithCodeOne) {
@@ -109,6 +116,17 @@ TEST(FailedRun, FailedWriteOutWhileReportingIsReportedInstead) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(maskLocations(run.error), c.error);
   }
+}
+
+// A system code that has a row of its own in the message table prints that row's
+// text: a write refused with "access denied" is code 5.
+TEST(FailedRun, RefusedWriteIsReportedAsAccessDenied) {
+  const ChildResult run = runWith("5000\n5000\n5300\n5400\n60\n55\n\n", Output::OutputDenied);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(maskLocations(run.error), report("EInOutError", "File access denied"));
+  // The first write-out comes with the 128th byte, at step 10: nothing reached the
+  // pipe, and the prompts after it were never written.
+  EXPECT_EQ(run.output, "");
 }
 
 TEST(FailedRun, WorkedRunWritesNoReport) {
