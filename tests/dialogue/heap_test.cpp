@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/failure_report.h"
-#include "e2e/dialogue_text.h"
 #include "forked_run.h"
 #include "support/counting_allocator.h"
+#include "support/dialogue_text.h"
 
 namespace {
 // In shared memory while a child runs, so the parent can read the child's count.

@@ -9,12 +9,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dialogue_text.h"
 #include "program_run.h"
 #include "support/child_process.h"
+#include "support/dialogue_cases.h"
+#include "support/dialogue_text.h"
 
 namespace {
 
@@ -77,73 +79,75 @@ TEST(RedirectedRun, ArgumentsAreIgnored) {
   close(out);
 }
 
-struct InputCase {
-  const char* name;
-  std::string input;
-  std::string output;
-  int exitCode;
-  std::string error;
-};
+// Every case of the table shared with the Windows runner: the input from a file,
+// the exact output, the exit code and the report but for its location digits.
+using dialogue_cases::DialogueCase;
 
-std::string badEntryAt(int entry) {
-  std::vector<std::string> lines = {"5000", "5000", "5300", "5400", "60", "55"};
-  lines[static_cast<std::size_t>(entry - 1)] = "12x4 trailing words";
-  std::string input;
-  for (const std::string& line : lines) input += line + "\n";
-  return input + "\n";
-}
-
-const InputCase INPUT_CASES[] = {
-    {"TwoNumbersOnALineTakeTheFirst", "5000 7000\n5000\n5300\n5400 1\n60\n55\n\n", WORKED_OUTPUT, 0,
-     ""},
-    {"EmptyAndBlankLinesAreSkipped", "\n   \n5000\n\t \r\n5000\n\n\n5300\n5400\n60\n \n55\n\n",
-     WORKED_OUTPUT, 0, ""},
-    // A CR alone does not end a line: "5000 CR 9999" is one line and 9999 is lost.
-    {"CrAloneDoesNotEndALine", "5000\r9999\n5000\n5300\n5400\n60\n55\n\n", WORKED_OUTPUT, 0, ""},
-    {"CrLfLineEnds", "5000\r\n5000\r\n5300\r\n5400\r\n60\r\n55\r\n\r\n", WORKED_OUTPUT, 0, ""},
-    {"InputEndingAfterTheSixthEntry", "5000\n5000\n5300\n5400\n60\n55\n", WORKED_OUTPUT, 0, ""},
-    {"LastEntryWithoutLineEnd", "5000\n5000\n5300\n5400\n60\n55", WORKED_OUTPUT, 0, ""},
-    {"ClosingWaitTakesAnyLine", "5000\n5000\n5300\n5400\n60\n55\nnot a number\nmore\n",
-     WORKED_OUTPUT, 0, ""},
-    // Every entry reads as 0, so the computation divides zero by zero.
-    {"EmptyInput", "", throughDifferences(), 1,
-     failureReport("EInvalidOp", "Invalid floating point operation")},
-    // After the 26 every entry is 0 (the lines after it would complete the worked
-    // run): both angles are 0, so the sine rule divides zero by zero.
-    {"CharacterTwentySixEndsInputForGood", "5000\x1a\n5000\n5300\n5400\n60\n55\n\n",
-     throughDifferences(), 1, failureReport("EInvalidOp", "Invalid floating point operation")},
-    {"BadEntryAtPrompt1", badEntryAt(1), throughPrompt(1), 1, INVALID_INPUT_REPORT},
-    {"BadEntryAtPrompt2", badEntryAt(2), throughPrompt(2), 1, INVALID_INPUT_REPORT},
-    {"BadEntryAtPrompt3", badEntryAt(3), throughPrompt(3), 1, INVALID_INPUT_REPORT},
-    {"BadEntryAtPrompt4", badEntryAt(4), throughPrompt(4), 1, INVALID_INPUT_REPORT},
-    {"BadEntryAtPrompt5", badEntryAt(5), throughPrompt(5), 1, INVALID_INPUT_REPORT},
-    {"BadEntryAtPrompt6", badEntryAt(6), throughPrompt(6), 1, INVALID_INPUT_REPORT},
-    {"EntryBeyondDoubleRangeOverflowsWhenStored", "5000\n1e400\n", throughPrompt(2), 1,
-     failureReport("EOverflow", "Floating point overflow")},
-    // Both entries fit a double, their difference does not: it traps when dxAB is
-    // stored, before step 15's empty line.
-    {"DifferenceBeyondDoubleRangeOverflows", "-1e308\n0\n1e308\n0\n60\n55\n\n", throughPrompt(6), 1,
-     failureReport("EOverflow", "Floating point overflow")},
-    {"InfinityMinusInfinityIsInvalid", "1e6000\n0\n1e6000\n0\n60\n55\n\n", throughPrompt(6), 1,
-     failureReport("EInvalidOp", "Invalid floating point operation")},
-};
-
-void PrintTo(const InputCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class InputTable : public ::testing::TestWithParam<InputCase> {};
+class InputTable : public ::testing::TestWithParam<DialogueCase> {};
 
 TEST_P(InputTable, WritesTheExpectedBytesAndExitCode) {
-  const InputCase& c = GetParam();
+  const DialogueCase& c = GetParam();
   const Outcome run = runWithInput(c.input);
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(run.exitCode, c.exitCode);
-  EXPECT_EQ(locationMasked(run.error), c.error);
+  const std::string report = c.reportsFailure() ? failureReport(c.failureClass, c.message) : "";
+  EXPECT_EQ(locationMasked(run.error), report);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stdin, InputTable, ::testing::ValuesIn(INPUT_CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stdin, InputTable, ::testing::ValuesIn(dialogue_cases::allCases()),
+                         [](const auto& info) {
+                           return dialogue_cases::testName(info.param.name);
+                         });
+
+// A table that reads with problems loses the lines in question, and their cases
+// would quietly not run.
+TEST(DialogueCaseFile, ReadsWithoutProblems) {
+  const dialogue_cases::CaseFile& file = dialogue_cases::dialogueCases();
+  for (const std::string& problem : file.problems) ADD_FAILURE() << problem;
+  EXPECT_FALSE(file.cases.empty());
+}
+
+// The Windows runner feeds each input through bash's printf %b: it must give the
+// bytes these tests feed, or the two builds are not run on the same cases.
+#ifdef WCIECIE_BASH
+TEST(DialogueCaseFile, ShellDecodesEveryInputToTheSameBytes) {
+  for (const DialogueCase& c : dialogue_cases::allCases()) {
+    const int out = temporaryFile();
+    const pid_t child = startChild({CLOSED, out, STDERR_FILENO}, [&] {
+      execute({WCIECIE_BASH, "-c", "printf '%b' \"$1\"", "bash", c.escapedInput});
+    });
+    EXPECT_EQ(waitForExit(child), 0) << c.name;
+    EXPECT_EQ(fileContent(out), c.input) << c.name;
+    close(out);
+  }
+}
+#endif
+
+// The decoding of input fields: every escape the table may use, and the text that
+// would decode differently in the shell, which the table refuses.
+TEST(DialogueCaseFile, InputEscapes) {
+  const struct {
+    std::string escaped;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"5000\\n", std::string("5000\n")},
+      {"a\\nb\\rc\\td", std::string("a\nb\rc\td")},
+      {"\\x1a5", std::string("\x1a") + "5"},
+      {"\\xFf\\x00", std::string("\xff", 1) + std::string(1, '\0')},
+      // A doubled backslash is one backslash, and what follows it is plain text.
+      {"\\\\x1a", std::string("\\x1a")},
+      {"\\x1", std::nullopt},
+      {"\\x1g", std::nullopt},
+      {"\\", std::nullopt},
+      {"\\0", std::nullopt},
+      {"\\c", std::nullopt},
+      {"\\e", std::nullopt},
+      {"tab\tas it is", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dialogue_cases::decodeInput(c.escaped), c.bytes) << c.escaped;
+  }
+}
 
 // The worked run's input, line by line.
 const std::vector<std::string> WORKED_LINES = {"5000\n", "5000\n", "5300\n", "5400\n",

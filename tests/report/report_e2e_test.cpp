@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "child_run.h"
+#include "support/dialogue_cases.h"
 
 namespace {
 
@@ -31,42 +32,25 @@ std::string report(const std::string& className, const std::string& message) {
          ".\r\n\r\n";
 }
 
-const std::string INVALID_INPUT = report("EInOutError", "Invalid numeric input");
+// Every run of the shared table that ends in a report, here with standard input and
+// output on pipes: the output up to where the run stopped and not a byte more (no
+// result, no closing wait), the report, and exit code 1.
+using dialogue_cases::DialogueCase;
 
-struct FailedRun {
-  const char* name;
-  std::string input;
-  std::string error;
-};
+class FailingCase : public ::testing::TestWithParam<DialogueCase> {};
 
-const std::string OVERFLOW = report("EOverflow", "Floating point overflow");
-const std::string ZERO_DIVIDE = report("EZeroDivide", "Floating point division by zero");
-const std::string INVALID_OP = report("EInvalidOp", "Invalid floating point operation");
-
-const FailedRun FAILED_RUNS[] = {
-    {"not a number at the first prompt", "abc\n", INVALID_INPUT},
-    {"not a number at the fifth prompt", "5000\n5000\n5300\n5400\n6O\n55\n", INVALID_INPUT},
-    {"not a number at the last prompt", "5000\n5000\n5300\n5400\n60\n5,5\n", INVALID_INPUT},
-    {"stored value beyond double range", "5000\n1e400\n", OVERFLOW},
-    {"reader's scaling beyond extended range", "1e5119\n", OVERFLOW},
-    {"distance A-B beyond double range", "0\n0\n1.5e308\n1.5e308\n50\n50\n", OVERFLOW},
-    {"sum of the angles beyond double range", "1000\n2000\n1250\n2100\n1e308\n1e308\n", OVERFLOW},
-    {"angles summing to zero", "5000\n5000\n5300\n5400\n60\n-60\n", ZERO_DIVIDE},
-    {"angles 30 and -30", "1000\n2000\n1250\n2100\n30\n-30\n", ZERO_DIVIDE},
-    {"both angles zero", "1000\n2000\n1250\n2100\n0\n0\n", INVALID_OP},
-    {"input ending at once: zero by zero", "", INVALID_OP},
-};
-
-TEST(FailedRun, ReportsOnStandardErrorAndEndsWithCodeOne) {
-  for (const FailedRun& c : FAILED_RUNS) {
-    const ChildResult run = runWith(c.input);
-    EXPECT_EQ(run.exitCode, 1) << c.name;
-    EXPECT_EQ(maskLocations(run.error), c.error) << c.name;
-    // Nothing more of the dialogue: no result and no closing wait.
-    EXPECT_EQ(run.output.find("Wspolrzedne szukanego punktu P"), std::string::npos) << c.name;
-    EXPECT_EQ(run.output.find("Nacisnij Enter"), std::string::npos) << c.name;
-  }
+TEST_P(FailingCase, ReportsOnStandardErrorAndEndsWithCodeOne) {
+  const DialogueCase& c = GetParam();
+  const ChildResult run = runWith(c.input);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(maskLocations(run.error), report(c.failureClass, c.message));
+  EXPECT_EQ(run.output, c.output);
 }
+
+INSTANTIATE_TEST_SUITE_P(Piped, FailingCase, ::testing::ValuesIn(dialogue_cases::failingCases()),
+                         [](const auto& info) {
+                           return dialogue_cases::testName(info.param.name);
+                         });
 
 TEST(FailedRun, StopsAtThePromptOfTheBadEntry) {
   const ChildResult run = runWith("abc\n5000\n");

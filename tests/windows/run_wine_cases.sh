@@ -7,6 +7,8 @@
 # The second program, when given, starts up like wciecie and faults on purpose: its
 # processor faults must come out as the same kind of report.
 # WCIECIE_RUNNER names the program that runs a Windows executable (default: wine).
+# The cases are those of tests/data/dialogue_cases.tsv, which the Linux tests run
+# too; WCIECIE_DIALOGUE_CASES names another table of the same form instead.
 # Each case feeds standard input from a file and writes standard output to a file,
 # then again through pipes on both sides. Standard output must match exactly;
 # standard error too, except the 8 hexadecimal digits of the failure location,
@@ -140,35 +142,40 @@ run_program() {
 
 # ---- The cases -----------------------------------------------------------------
 
-# name | input (printf escapes) | standard output | exit code | class | message
-WORKED='5000\n5000\n5300\n5400\n60\n55\n\n'
-CASES=(
-  "worked-run|$WORKED|worked|0||"
-  "crlf-line-ends|5000\r\n5000\r\n5300\r\n5400\r\n60\r\n55\r\n\r\n|worked|0||"
-  "two-numbers-on-a-line|5000 7000\n5000\n5300\n5400 1\n60\n55\n\n|worked|0||"
-  "empty-and-blank-lines|\n   \n5000\n\t \r\n5000\n\n\n5300\n5400\n60\n \n55\n\n|worked|0||"
-  # A CR alone ends no line: the entry is 5000 and the 34 after the CR is lost.
-  "cr-inside-a-line|5000\r34\n5000\n5300\n5400\n60\n55\n\n|worked|0||"
-  "end-after-sixth-entry|5000\n5000\n5300\n5400\n60\n55\n|worked|0||"
-  "sixth-entry-without-line-end|5000\n5000\n5300\n5400\n60\n55|worked|0||"
-  "closing-wait-takes-any-line|5000\n5000\n5300\n5400\n60\n55\nnot a number\n|worked|0||"
-  # Every entry reads as 0: the computation divides zero by zero.
-  "empty-input||differences|1|EInvalidOp|Invalid floating point operation"
-  # The 26 ends input for good; the lines after it would complete the worked run.
-  "char-26-after-entry|5000\x1a\n5000\n5300\n5400\n60\n55\n\n|differences|1|EInvalidOp|Invalid floating point operation"
-  "invalid-entry-first|12x4 words\n5000\n5300\n5400\n60\n55\n\n|prompt:1|1|EInOutError|Invalid numeric input"
-  "invalid-entry-last|5000\n5000\n5300\n5400\n60\n5x5\n\n|prompt:6|1|EInOutError|Invalid numeric input"
-  "angles-summing-to-zero|5000\n5000\n5300\n5400\n30\n-30\n\n|differences|1|EZeroDivide|Floating point division by zero"
-  "both-angles-zero|5000\n5000\n5300\n5400\n0\n0\n\n|differences|1|EInvalidOp|Invalid floating point operation"
-  "entry-beyond-double-range|1e400\n|prompt:1|1|EOverflow|Floating point overflow"
-  "entry-beyond-extended-range|1e5119\n|prompt:1|1|EOverflow|Floating point overflow"
-)
+# The table the Linux tests run too; its header describes the columns. Fields are
+# split on tabs one by one: read with IFS set to a tab would merge the two tabs
+# around an empty field (no input, no failure class) into one.
+CASES_FILE=${WCIECIE_DIALOGUE_CASES:-$(dirname "$0")/../data/dialogue_cases.tsv}
+# The escapes both sides decode alike; printf %b alone would accept more.
+ESCAPED_INPUT='^([^\]|\\[nrt\\]|\\x[0-9A-Fa-f]{2})*$'
+CASE_NAMES=()
 
 # The first run in a new wine prefix sets the prefix up and may talk about it.
 "$RUNNER" cmd /c exit >/dev/null 2>&1 </dev/null
 
-for row in "${CASES[@]}"; do
-  IFS='|' read -r CASE input output code class message <<<"$row"
+LINE=0
+while IFS= read -r -u "$cases" row || [[ -n $row ]]; do
+  LINE=$((LINE + 1))
+  [[ -z $row || $row == '#'* ]] && continue
+  fields=()
+  rest=$row
+  while [[ $rest == *$'\t'* ]]; do
+    fields+=("${rest%%$'\t'*}")
+    rest=${rest#*$'\t'}
+  done
+  fields+=("$rest")
+  CASE="line $LINE" MODE=table
+  if ((${#fields[@]} != 6)); then
+    fail "${#fields[@]} fields, not 6"
+    continue
+  fi
+  CASE=${fields[0]}
+  input=${fields[1]} output=${fields[2]} code=${fields[3]} class=${fields[4]} message=${fields[5]}
+  if [[ ! $input =~ $ESCAPED_INPUT ]]; then
+    fail "input has an escape other than \\n \\r \\t \\\\ \\xHH: $input"
+    continue
+  fi
+  CASE_NAMES+=("$CASE")
   printf '%b' "$input" >"$WORK/in"
   for MODE in file pipe; do
     run_program "$MODE"
@@ -176,17 +183,25 @@ for row in "${CASES[@]}"; do
     check_output "$output"
     check_error "$class" "$message"
   done
-done
+done {cases}<"$CASES_FILE"
+# A descriptor opened by name stays open after the loop.
+[[ -n ${cases-} ]] && exec {cases}<&-
+if ((${#CASE_NAMES[@]} == 0)); then
+  CASE=$CASES_FILE MODE=table fail "no cases read"
+fi
 
 # Failure locations: one check site gives the same digits on every run, different
 # sites give different ones (the checks after the first and the sixth entry; a
-# store to double in the dialogue and an overflow inside the number reader).
+# store to double in the dialogue and an overflow inside the number reader). The
+# cases are named in the table; one missing from it fails here rather than
+# comparing nothing with nothing.
 same_site() {
-  [[ ${SITE[$1]-} == "${SITE[$2]-}" ]] || { CASE="$1 / $2" MODE=sites fail "differ"; }
+  [[ -n ${SITE[$1]-} && ${SITE[$1]-} == "${SITE[$2]-}" ]] ||
+    { CASE="$1 / $2" MODE=sites fail "differ: ${SITE[$1]-none}, ${SITE[$2]-none}"; }
 }
 other_site() {
-  [[ -n ${SITE[$1]-} && ${SITE[$1]-} != "${SITE[$2]-}" ]] ||
-    { CASE="$1 / $2" MODE=sites fail "share location ${SITE[$1]-}"; }
+  [[ -n ${SITE[$1]-} && -n ${SITE[$2]-} && ${SITE[$1]} != "${SITE[$2]}" ]] ||
+    { CASE="$1 / $2" MODE=sites fail "not two locations: ${SITE[$1]-none}, ${SITE[$2]-none}"; }
 }
 for c in empty-input invalid-entry-first invalid-entry-last angles-summing-to-zero; do
   same_site "$c/file" "$c/pipe"
@@ -198,7 +213,7 @@ other_site entry-beyond-double-range/file entry-beyond-extended-range/file
 # The FIFO is opened for reading and writing, then for writing, and the first
 # descriptor closed: a write end with no reader, without any race.
 CASE=reader-gone MODE=pipe
-printf '%b' "$WORKED" >"$WORK/in"
+printf '5000\n5000\n5300\n5400\n60\n55\n\n' >"$WORK/in"
 mkfifo "$WORK/fifo"
 exec {both}<>"$WORK/fifo"
 exec {writer}>"$WORK/fifo"
@@ -227,7 +242,7 @@ RC=$?
 [[ $RC == 1 ]] || fail "exit code $RC, expected 1"
 MODULE=$'wciecie_\x82.exe' check_error EInOutError "Invalid numeric input"
 
-TOTAL=$((${#CASES[@]} * 2 + 2))
+TOTAL=$((${#CASE_NAMES[@]} * 2 + 2))
 
 # ---- Processor faults ------------------------------------------------------------
 

@@ -52,8 +52,6 @@ inline std::string failureReport(const std::string& className, const std::string
 inline std::string ioFailureReport(int code) {
   return failureReport("EInOutError", "I/O error " + std::to_string(code));
 }
-inline const std::string INVALID_INPUT_REPORT =
-    failureReport("EInOutError", "Invalid numeric input");
 
 // The report with the 8 hexadecimal digits of its location replaced by '#'.
 inline std::string locationMasked(std::string report) {
