@@ -2,9 +2,9 @@
 
 #include "console/console_streams.h"
 #include "console/io_error.h"
-#include "console/number_text.h"
+#include "console/number_io.h"
 #include "geodesy/intersection.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 
 namespace {
 
@@ -80,15 +80,12 @@ void enterAngles(IntersectionData& data) {
   checkIoResult();
 }
 
-// The differences are formed in extended from the stored entries and rounded when
-// stored, so a difference beyond the double range overflows here and infinity
-// minus the same infinity is an invalid operation, before the empty line.
+// A trap in the differences comes before the empty line, one in the rest after it.
 void computePoint(IntersectionData& data) {
-  data.dxAB = storeDouble(extSub(data.xB, data.xA));
-  data.dyAB = storeDouble(extSub(data.yB, data.yA));
+  formDifferences(data);
   consoleOutput().writeLine();
   checkIoResult();
-  computeIntersection();
+  computeIntersection(data);
   consoleOutput().writeLine();
   checkIoResult();
 }
@@ -133,10 +130,13 @@ void waitForEnter() {
   checkIoResult();
 }
 
+// The run's one record: constant-initialised, all zero before anything runs.
+constinit IntersectionData theRun{};
+
 }  // namespace
 
 void runDialogue() {
-  IntersectionData& data = intersectionData();
+  IntersectionData& data = theRun;
   enterControlPoints(data);
   enterAngles(data);
   computePoint(data);

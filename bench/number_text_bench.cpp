@@ -10,8 +10,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "console/number_text.h"
-#include "geodesy/numerics.h"
+#include "numerics/number_text.h"
+#include "numerics/extended_arithmetic.h"
 
 namespace {
 

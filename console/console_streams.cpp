@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/number_text.h"
+#include "console/number_io.h"
 
 namespace {
 constexpr char CR = 13;

@@ -10,8 +10,10 @@
 #include "failures/failure.h"
 
 // 0 means none. Set by the streams and by the number reader; a later success never
-// clears it; only createIoFailure reads and clears it.
-inline thread_local std::int32_t pendingIoError = 0;
+// clears it; only createIoFailure reads and clears it. A plain variable: the dialogue
+// has one thread, and a thread-local one is emulated on some toolchains, which
+// allocates on first use and gives a reporting thread a copy of its own.
+inline std::int32_t pendingIoError = 0;
 
 // Codes of the program's own.
 inline constexpr std::int32_t IO_INPUT_NOT_OPEN = 104;   // no standard input handle

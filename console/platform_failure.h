@@ -26,8 +26,8 @@ inline constexpr std::size_t MODULE_PATH_CAPACITY = 4096;
 // `path` and its load address to `base`. False when no module holds the location.
 bool findModule(CodeAddress location, char* path, std::size_t capacity, CodeAddress& base) noexcept;
 
-// True for the character that ends a directory component of a module path.
-bool isPathSeparator(char c) noexcept;
+// The characters that end a directory component of a module path.
+extern const char MODULE_PATH_SEPARATORS[];
 
 // Converts the report in place to the character set the error stream expects.
 void toConsoleCharacters(char* text, std::size_t length) noexcept;

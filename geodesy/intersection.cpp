@@ -1,7 +1,7 @@
 // Forward intersection, step by step.
 //
 // The result has to agree bit for bit with the program's arithmetic model, so the
-// steps are written with the checked x87 operations of numerics.h and never as
+// steps are written with the checked x87 operations of extended_arithmetic.h and never as
 // plain floating-point expressions. Each operation is an `asm volatile` statement:
 // the compiler can neither fold it at compile time, fuse it with a neighbour nor
 // move it past another one, and a chain of them is further tied by its data flow.
@@ -13,13 +13,10 @@
 // they were.
 #include "geodesy/intersection.h"
 
-#include "geodesy/numerics.h"
+#include "numerics/angle_constants.h"
+#include "numerics/extended_arithmetic.h"
 
 namespace {
-
-// Constant-initialised: all zero before anything runs, with no start-up order to
-// worry about.
-constinit IntersectionData theRun{};
 
 // Step 1. The square of dxAB is set aside as an 80-bit temporary while the square
 // of dyAB is formed, so the sum under the root is rounded once, in extended.
@@ -114,12 +111,12 @@ void coordinatesP(IntersectionData& d) {
 
 }  // namespace
 
-IntersectionData& intersectionData() noexcept {
-  return theRun;
+void formDifferences(IntersectionData& d) {
+  d.dxAB = storeDouble(extSub(d.xB, d.xA));
+  d.dyAB = storeDouble(extSub(d.yB, d.yA));
 }
 
-void computeIntersection() {
-  IntersectionData& d = intersectionData();
+void computeIntersection(IntersectionData& d) {
   distanceAB(d);
   auxiliaryAngle(d);
   d.azAB = bearingAB(d);

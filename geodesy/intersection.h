@@ -9,8 +9,8 @@
 // angles whose sum is below 200, P lies to the right of the directed line A->B.
 #pragma once
 
-// The working values of one run, each a double. The dialogue fills the six entries
-// and the two differences; computeIntersection fills the rest.
+// The working values of one intersection, each a double. The caller owns the record
+// and fills the six entries; formDifferences and computeIntersection fill the rest.
 struct IntersectionData {
   double dAB;           // m, distance A-B
   double dxAB;          // m, xB - xA
@@ -32,15 +32,21 @@ struct IntersectionData {
   double dyBP;          // m, Y increment B->P
 };
 
-// The one instance of the run; every field is 0 until it is written.
-IntersectionData& intersectionData() noexcept;
+// The engine keeps no state of its own: every call works on the caller's record
+// only, so threads may compute records of their own side by side (each under its own
+// numeric environment).
 
-// Fills dAB, phi, azAB, sumAlphaBeta, dBP, azBP, dxBP, dyBP, xP and yP of
-// intersectionData() from its entries and differences, in that order.
+// The first step: dxAB = xB - xA and dyAB = yB - yA, formed in extended from the
+// stored entries and rounded as they are stored. A difference beyond the double
+// range is an overflow; an infinity less the same infinity an invalid operation.
+void formDifferences(IntersectionData& d);
+
+// The remaining steps: fills dAB, phi, azAB, sumAlphaBeta, dBP, azBP, dxBP, dyBP, xP
+// and yP of `d` from its entries and differences, in that order.
 //
 // Every operation is carried out in the x87 extended format and every field is
 // rounded to double as it is stored; a later operand is always the stored double.
 // The only failures are the traps of the numeric environment (invalid operation,
 // division by zero, overflow). A trap ends the computation in the step that raised
 // it: the fields of the later steps keep whatever they held before.
-void computeIntersection();
+void computeIntersection(IntersectionData& d);

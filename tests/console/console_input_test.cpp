@@ -11,7 +11,8 @@
 #include <thread>
 
 #include "console/console_streams.h"
-#include "console/number_text.h"
+#include "console/number_io.h"
+#include "numerics/number_text.h"
 #include "support/child_process.h"
 
 namespace {

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "app/dialogue.h"
+#include "app/run.h"
 #include "console/console_streams.h"
 #include "console/platform.h"
 #include "failures/failure.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 #include "support/child_process.h"
 
 namespace forked_run {
@@ -34,9 +35,7 @@ ChildRun runDialogueInChild(const std::string& input, StartUp&& startUp) {
   const pid_t child = child_process::startChild({in, out, discard}, [&startUp] {
     startUp();
     runDialogue();
-    consoleOutput().flushOutput();
-    checkIoResult();
-    platform::exitProcess(0);
+    finishRun();
   });
   close(discard);
   ChildRun run{child_process::waitForEnd(child).code(), child_process::fileContent(out)};
@@ -45,11 +44,10 @@ ChildRun runDialogueInChild(const std::string& input, StartUp&& startUp) {
   return run;
 }
 
-// The program's start-up with `handler` in place of its failure reporting.
+// The program's start-up, then `handler` in place of its failure reporting.
 inline void startUpWith(FailureHandler handler) {
-  platform::markConsoleProgram();
+  startRun();
   setFailureHandler(handler);
-  initNumericEnvironment();
 }
 
 }  // namespace forked_run

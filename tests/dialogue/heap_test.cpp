@@ -5,7 +5,8 @@
 #include <atomic>
 #include <string>
 
-#include "console/failure_report.h"
+#include "app/run.h"
+#include "console/failure_handler.h"
 #include "forked_run.h"
 #include "support/counting_allocator.h"
 #include "support/dialogue_text.h"
@@ -32,10 +33,7 @@ class HeapUse : public ::testing::Test {
     return forked_run::runDialogueInChild(input, [counter] {
       allocationCount = counter;
       counting_allocator::observe(countOne);
-      platform::markConsoleProgram();
-      registerLastResortHandler();
-      initNumericEnvironment();
-      installFailureMachinery();
+      startRun();
     });
   }
   std::atomic<long>* counter_ = nullptr;

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/number_text.h"
+#include "console/number_io.h"
+#include "numerics/number_text.h"
 #include "failures/failure.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 
 namespace {
 

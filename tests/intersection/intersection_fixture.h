@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "geodesy/intersection.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 #include "support/failure_capture.h"
 
 namespace intersection_testing {
@@ -29,8 +29,14 @@ struct Entries {
   double xA, yA, xB, yB, alpha, beta;
 };
 
-// Every field set to the sentinel, then the entries and the two differences set
-// as the dialogue sets them (the differences formed in extended, stored as double).
+// The record the computations of a test work on, as the dialogue owns its own.
+inline IntersectionData& intersectionData() {
+  static IntersectionData record{};
+  return record;
+}
+
+// Every field set to the sentinel, then the entries, and the two differences formed
+// by the engine's own first step.
 inline void enterRun(const Entries& e) {
   IntersectionData& d = intersectionData();
   const double sentinel = std::bit_cast<double>(SENTINEL_BITS);
@@ -43,13 +49,12 @@ inline void enterRun(const Entries& e) {
   d.yB = e.yB;
   d.alpha = e.alpha;
   d.beta = e.beta;
-  d.dxAB = storeDouble(extSub(e.xB, e.xA));
-  d.dyAB = storeDouble(extSub(e.yB, e.yA));
+  formDifferences(d);
 }
 
 inline Point intersect(const Entries& e) {
   enterRun(e);
-  computeIntersection();
+  computeIntersection(intersectionData());
   return {intersectionData().xP, intersectionData().yP};
 }
 

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "intersection_fixture.h"
+#include "numerics/angle_constants.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(IntersectionTest, EveryFieldAgreesBitForBitWithTheExtendedModel) {
     enterRun(e);
     const IntersectionData& d = intersectionData();
     const Fields expected = model(e, d.dxAB, d.dyAB);
-    computeIntersection();
+    computeIntersection(intersectionData());
     expectSameBits("dAB", d.dAB, expected.dAB, i);
     if (d.dxAB != 0) expectSameBits("phi", d.phi, expected.phi, i);
     expectSameBits("azAB", d.azAB, expected.azAB, i);

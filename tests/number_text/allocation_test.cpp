@@ -7,7 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "console/number_text.h"
+#include "console/number_io.h"
+#include "numerics/number_text.h"
 #include "extended_bits.h"
 #include "support/counting_allocator.h"
 #include "support/failure_capture.h"

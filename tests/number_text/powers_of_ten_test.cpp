@@ -1,7 +1,7 @@
 // The three tables of powers of ten, proven entry by entry against the exact powers
 // computed here with a small multi-word integer, rounded to 64 significant bits to
 // nearest with ties to even.
-#include "console/powers_of_ten.h"
+#include "numerics/powers_of_ten.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,18 @@
 #include <random>
 #include <string>
 
-#include "console/number_text.h"
+#include "console/number_io.h"
+#include "numerics/number_text.h"
+#include "numerics/number_text_detail.h"
 #include "extended_bits.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 #include "support/failure_capture.h"
+
+using number_text_detail::decimalScale;
+using number_text_detail::DecimalScaled;
+using number_text_detail::DigitString;
+using number_text_detail::formDigits;
+using number_text_detail::scaleByPowerOfTen;
 
 namespace {
 

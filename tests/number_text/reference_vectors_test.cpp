@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/number_text.h"
+#include "console/number_io.h"
+#include "numerics/number_text.h"
 #include "extended_bits.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 #include "support/failure_capture.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "geodesy/numerics.h"
+#include "numerics/angle_constants.h"
+#include "numerics/extended_arithmetic.h"
 #include "support/failure_capture.h"
 
 namespace {

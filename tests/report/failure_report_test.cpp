@@ -1,7 +1,7 @@
 // The report: its text, the module and location it names, and the order in which
 // showFailure and the final handler write it (in forked children, since a report
 // ends the process).
-#include "console/failure_report.h"
+#include "console/failure_handler.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "child_run.h"
 #include "console/console_streams.h"
 #include "console/io_error.h"
+#include "console/platform_failure.h"
+#include "failures/premade_failures.h"
 #include "failures/trap.h"
 
 namespace {
@@ -31,7 +33,7 @@ const std::string CRLF = "\r\n";
 std::string fill(const char* className, const char* module, std::uint32_t offset,
                  const char* message) {
   char report[REPORT_CAPACITY];
-  const std::size_t length = report_detail::fillReport(report, className, module, offset, message);
+  const std::size_t length = fillReport(report, className, module, offset, message);
   EXPECT_EQ(length, std::char_traits<char>::length(report));
   return std::string(report, length);
 }
@@ -112,7 +114,7 @@ TEST(ModuleFileName, IsTheLastComponentCutTo260) {
   };
   for (const NameCase& c : cases) {
     char name[MODULE_FILE_NAME_CAPACITY];
-    report_detail::moduleFileName(c.path.c_str(), name);
+    moduleFileName(c.path.c_str(), platform::MODULE_PATH_SEPARATORS, name);
     EXPECT_EQ(std::string(name), c.name) << c.path.substr(0, 40);
   }
 }

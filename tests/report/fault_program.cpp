@@ -15,11 +15,12 @@
 #include <cstring>
 #include <new>
 
+#include "app/run.h"
 #include "console/console_streams.h"
-#include "console/failure_report.h"
+#include "console/failure_handler.h"
 #include "console/io_error.h"
 #include "console/platform.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 
 // Each routine faults at its very first instruction, so the routine's address is
 // the location the report must name. Written in assembly, so that no compiler or
@@ -141,10 +142,7 @@ void run(const char* mode) {
 
 int main(int argc, char** argv) {
   // The program's own start-up order.
-  platform::markConsoleProgram();
-  registerLastResortHandler();
-  initNumericEnvironment();
-  installFailureMachinery();
+  startRun();
   if (argc == 2) run(argv[1]);
   return 2;  // no fault happened
 }

@@ -9,7 +9,7 @@
 
 #include "child_run.h"
 #include "console/console_streams.h"
-#include "console/failure_report.h"
+#include "console/failure_handler.h"
 #include "console/io_error.h"
 #include "failures/trap.h"
 #include "support/counting_allocator.h"

@@ -1,6 +1,6 @@
 #include "support/failure_capture.h"
 
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 
 namespace {
 void throwFailure(const Exception& failure, CodeAddress where) {

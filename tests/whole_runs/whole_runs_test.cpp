@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "console/number_text.h"
+#include "numerics/number_text.h"
 #include "geodesy/intersection.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 #include "support/failure_capture.h"
 
 namespace {
@@ -59,8 +59,9 @@ double enter(const std::string& token) {
   return storeDouble(read.value);
 }
 
+IntersectionData data;
+
 void runDialogueArithmetic(const ReferenceRun& run) {
-  IntersectionData& data = intersectionData();
   data = IntersectionData{};
   data.xA = enter(run.entries[0]);
   data.yA = enter(run.entries[1]);
@@ -68,9 +69,8 @@ void runDialogueArithmetic(const ReferenceRun& run) {
   data.yB = enter(run.entries[3]);
   data.alpha = enter(run.entries[4]);
   data.beta = enter(run.entries[5]);
-  data.dxAB = storeDouble(extSub(data.xB, data.xA));
-  data.dyAB = storeDouble(extSub(data.yB, data.yA));
-  computeIntersection();
+  formDifferences(data);
+  computeIntersection(data);
 }
 
 std::string resultText(double value) {
@@ -88,8 +88,8 @@ TEST_F(WholeRuns, MatchTheReferenceModel) {
     SCOPED_TRACE("runs.tsv line " + std::to_string(run.line));
     if (run.outcome == "P") {
       ASSERT_NO_THROW(runDialogueArithmetic(run));
-      EXPECT_EQ(resultText(intersectionData().xP), run.xText);
-      EXPECT_EQ(resultText(intersectionData().yP), run.yText);
+      EXPECT_EQ(resultText(data.xP), run.xText);
+      EXPECT_EQ(resultText(data.yP), run.yText);
       ++points;
     } else {
       const RaisedFailure failure = captureFailure([&] { runDialogueArithmetic(run); });

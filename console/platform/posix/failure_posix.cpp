@@ -137,9 +137,7 @@ bool findModule(CodeAddress location, char* path, std::size_t capacity,
   return true;
 }
 
-bool isPathSeparator(char c) noexcept {
-  return c == '/';
-}
+const char MODULE_PATH_SEPARATORS[] = "/";
 
 // The terminal takes the program's bytes as they are: nothing to convert.
 void toConsoleCharacters(char*, std::size_t) noexcept {}

@@ -86,9 +86,7 @@ bool findModule(CodeAddress location, char* path, std::size_t capacity,
   return true;
 }
 
-bool isPathSeparator(char c) noexcept {
-  return c == '\\';
-}
+const char MODULE_PATH_SEPARATORS[] = "\\";
 
 // The program's texts are ANSI; a console shows the OEM code page. Only bytes above
 // 127 change, and those can come only from the executable's file name.

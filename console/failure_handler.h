@@ -9,12 +9,7 @@
 #include <cstdint>
 
 #include "failures/failure.h"
-
-// Buffer sizes, terminator included.
-inline constexpr std::size_t REPORT_FORMAT_CAPACITY = 256;
-inline constexpr std::size_t MODULE_FILE_NAME_CAPACITY = 261;
-inline constexpr std::size_t CLASS_NAME_CAPACITY = 256;
-inline constexpr std::size_t REPORT_CAPACITY = 1024;
+#include "failures/report_text.h"
 
 // The report of `failure` raised at `where`; returns its length (at most 1023).
 std::size_t formatFailureReport(const Exception& failure, CodeAddress where,
@@ -36,19 +31,3 @@ void registerLastResortHandler();
 // failures made ahead and routes raised failures and memory exhaustion to the final
 // handler.
 void installFailureMachinery();
-
-// The failures made ahead; valid after installFailureMachinery.
-const EOutOfMemory& outOfMemoryFailure();
-const EInvalidPointer& invalidPointerFailure();
-
-// The pieces of the report, for the tests.
-namespace report_detail {
-
-// The last component of `path`, at most MODULE_FILE_NAME_CAPACITY - 1 characters of it.
-void moduleFileName(const char* path, char (&name)[MODULE_FILE_NAME_CAPACITY]);
-
-// The report format filled with its five arguments; returns the length.
-std::size_t fillReport(char (&report)[REPORT_CAPACITY], const char* className,
-                       const char* moduleName, std::uint32_t offset, const char* message);
-
-}  // namespace report_detail

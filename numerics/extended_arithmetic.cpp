@@ -1,4 +1,4 @@
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
 
 #include "failures/trap.h"
 

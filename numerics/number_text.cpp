@@ -1,6 +1,6 @@
 // Reading and writing numbers: the token grammar, the table-driven decimal scaling
 // and the two-stage rounding of the digits.
-#include "console/number_text.h"
+#include "numerics/number_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,8 +8,15 @@
 #include <iterator>
 #include <limits>
 
-#include "console/powers_of_ten.h"
-#include "geodesy/numerics.h"
+#include "numerics/extended_arithmetic.h"
+#include "numerics/number_text_detail.h"
+#include "numerics/powers_of_ten.h"
+
+using number_text_detail::decimalScale;
+using number_text_detail::DecimalScaled;
+using number_text_detail::DigitString;
+using number_text_detail::formDigits;
+using number_text_detail::scaleByPowerOfTen;
 
 namespace {
 
@@ -249,6 +256,8 @@ TextToRealResult textToReal(const char* token, std::size_t length) {
   return {negative ? -magnitude : magnitude, 0};
 }
 
+namespace number_text_detail {
+
 long double scaleByPowerOfTen(long double x, std::int64_t n) {
   if (x == 0.0L || n == 0) return x;
   if (n >= SCALE_LIMIT) return INFINITE;
@@ -313,6 +322,8 @@ DigitString formDigits(long double y, int count) {
   digits[result.length] = '\0';
   return result;
 }
+
+}  // namespace number_text_detail
 
 NumberText realToText(long double x, int width, int decimals) {
   width = std::min(width, NUMBER_TEXT_MAX);

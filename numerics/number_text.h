@@ -1,0 +1,42 @@
+// The text forms of numbers: one token of text to a real, and one real to its text
+// right-aligned in a field of given width with given decimals.
+//
+// Both directions work in x87 extended arithmetic under the run's numeric
+// environment and follow their rules bit for bit: the input is scaled by a
+// table-driven power of ten before it is stored, and the output's digits are
+// rounded twice (to 17 decimals of a value in [1, 16), then half-up to the asked
+// count), so neither agrees with a correctly rounded conversion in every case.
+// No routine here allocates, keeps state or touches a stream: all work happens in
+// the caller's and fixed buffers sized by the limits, so any thread may call them
+// under its own numeric environment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr int NUMBER_TOKEN_MAX = 64;    // characters of one entry converted
+inline constexpr int NUMBER_TEXT_MAX = 255;    // characters of one number text
+inline constexpr int DECIMALS_MAX = 216;       // decimals written at most
+inline constexpr int FIXED_EXPONENT_MAX = 35;  // largest decimal exponent in fixed notation
+inline constexpr int SCALE_LIMIT = 5120;       // |n| from which 10^n is infinite or zero
+
+struct TextToRealResult {
+  long double value;
+  // 0 when the whole token is a number; otherwise the 1-based position of the
+  // first character that breaks the grammar (one past the end when it ends early).
+  int errorPosition;
+};
+
+// Converts a token of at most NUMBER_TOKEN_MAX characters (any bytes). On failure the
+// value is the mantissa accumulated before the offending character: finite, unsigned,
+// unscaled. The exponent is taken at its full value however many digits it has.
+TextToRealResult textToReal(const char* token, std::size_t length);
+
+struct NumberText {
+  char text[NUMBER_TEXT_MAX + 1];  // NUL-terminated
+  int length;
+};
+
+// The text of x in a field of `width` (at most 255 used) with `decimals` decimals;
+// negative decimals select the exponent form.
+NumberText realToText(long double x, int width, int decimals);
