@@ -43,6 +43,12 @@ void initNumericEnvironment() noexcept;
 // The control word in force now (for tests and diagnostics).
 std::uint16_t currentControlWord() noexcept;
 
+// Clears the exception flags, so that whatever unchecked code ran before (a library
+// routine, say) cannot make the next check report a trap that is not its own.
+inline void clearExceptionFlags() noexcept {
+  asm volatile("fnclex");
+}
+
 namespace x87_detail {
 
 inline constexpr std::uint16_t STATUS_INVALID = 0x0001;
