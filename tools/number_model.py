@@ -13,9 +13,10 @@ failing row.
 Run from the repository root:
     python3 tools/number_model.py check [tests/data]   every row of read.tsv and write.tsv
     python3 tools/number_model.py read TOKEN           what the reader makes of TOKEN
-    python3 tools/number_model.py write VALUE W D      the text of VALUE (SEEE:MMMMMMMMMMMMMMMM
-                                                       or a decimal number, stored as a double
-                                                       first) in width W with D decimals
+    python3 tools/number_model.py write VALUE W D      the text of VALUE (SEEE:MMMMMMMMMMMMMMMM,
+                                                       or an entry read and stored to double as
+                                                       the program does) in width W with D
+                                                       decimals
 """
 
 import sys
@@ -424,10 +425,14 @@ def check(directory):
 
 
 def value_argument(text):
+    """An extended value in its hexadecimal form, or an entry as the program reads
+    and stores it: the model's reading, then the store to double."""
     if ":" in text:
         return parse_extended(text)
-    negative = text.startswith("-")
-    return negative, round_double(abs(Fraction(text)))
+    position, negative, magnitude = read_token(text.encode("latin-1"))
+    if position != 0:
+        raise SystemExit(f"{text!r} is not a number (position {position})")
+    return negative, magnitude if magnitude == INFINITY else round_double(magnitude)
 
 
 def main(arguments):
@@ -437,7 +442,11 @@ def main(arguments):
         print("\t".join(read_row(arguments[1].encode("latin-1"))))
         return 0
     if arguments[:1] == ["write"] and len(arguments) == 4:
-        print(repr(write_value(*value_argument(arguments[1]), int(arguments[2]), int(arguments[3]))))
+        try:
+            value = value_argument(arguments[1])
+        except Overflow as error:
+            raise SystemExit(f"{arguments[1]!r} overflows the {error} range")
+        print(repr(write_value(*value, int(arguments[2]), int(arguments[3]))))
         return 0
     print(__doc__, file=sys.stderr)
     return 2
