@@ -60,8 +60,6 @@ def round_to(fmt, q):
     """The value of `fmt` nearest to q >= 0, ties to the even significand. Below the
     smallest normal number the quantum stays that of the smallest exponent (gradual
     underflow); a result that rounds to 2^(max_exponent + 1) or more overflows."""
-    if q < 0:
-        return -round_to(fmt, -q)
     if q == 0:
         return Fraction(0)
     quantum_exponent = max(floor_log2(q), fmt.min_exponent) - (fmt.precision - 1)
@@ -115,7 +113,7 @@ def parse_extended(text):
     return negative, significand * Fraction(2) ** exponent
 
 
-def encode(fmt, negative, magnitude):
+def encode(fmt, magnitude):
     """(biased exponent field, stored significand) of a value of `fmt`. The extended
     significand keeps its integer bit; the double's drops it."""
     if magnitude == INFINITY:
@@ -134,18 +132,18 @@ def encode(fmt, negative, magnitude):
 
 
 def extended_text(negative, magnitude):
-    field, significand = encode(EXTENDED, negative, magnitude)
+    field, significand = encode(EXTENDED, magnitude)
     return f"{field | (0x8000 if negative else 0):04X}:{significand:016X}"
 
 
 def double_text(negative, magnitude):
-    field, fraction = encode(DOUBLE, negative, magnitude)
+    field, fraction = encode(DOUBLE, magnitude)
     return f"{(int(negative) << 63) | (field << 52) | fraction:016X}"
 
 
 def exponent_field(magnitude):
     """The biased exponent of a finite extended value, 0 for zero and subnormals."""
-    return encode(EXTENDED, False, magnitude)[0]
+    return encode(EXTENDED, magnitude)[0]
 
 
 # ---- Powers of ten ------------------------------------------------------------
