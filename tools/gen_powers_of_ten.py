@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes console/powers_of_ten.h: the three tables of extended powers of ten.
+"""Writes numerics/powers_of_ten.h: the three tables of extended powers of ten.
 
 Each entry is the exact power of ten rounded to nearest, ties to even, to a 64-bit
 significand, and is written as a hexadecimal floating literal (significand with its
 explicit integer bit, binary exponent), which the compiler converts exactly.
 Run from the repository root:
-    python3 tools/gen_powers_of_ten.py | clang-format --assume-filename=console/powers_of_ten.h \
-        > console/powers_of_ten.h
+    python3 tools/gen_powers_of_ten.py | clang-format --assume-filename=numerics/powers_of_ten.h \
+        > numerics/powers_of_ten.h
 """
 
 

@@ -9,8 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_run.h"
@@ -90,8 +92,7 @@ TEST_P(InputTable, WritesTheExpectedBytesAndExitCode) {
   const Outcome run = runWithInput(c.input);
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(run.exitCode, c.exitCode);
-  const std::string report = c.reportsFailure() ? failureReport(c.failureClass, c.message) : "";
-  EXPECT_EQ(locationMasked(run.error), report);
+  EXPECT_EQ(locationMasked(run.error), c.expectedError("wciecie", "########"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stdin, InputTable, ::testing::ValuesIn(dialogue_cases::allCases()),
@@ -107,25 +108,29 @@ TEST(DialogueCaseFile, ReadsWithoutProblems) {
   EXPECT_FALSE(file.cases.empty());
 }
 
-// The Windows runner feeds each input through bash's printf %b: it must give the
-// bytes these tests feed, or the two builds are not run on the same cases.
+// The Windows runner decodes each field through bash's printf %b: it must give the
+// bytes these tests use, or the two builds are not held to the same cases.
 #ifdef WCIECIE_BASH
-TEST(DialogueCaseFile, ShellDecodesEveryInputToTheSameBytes) {
+TEST(DialogueCaseFile, ShellDecodesEveryFieldToTheSameBytes) {
   for (const DialogueCase& c : dialogue_cases::allCases()) {
-    const int out = temporaryFile();
-    const pid_t child = startChild({CLOSED, out, STDERR_FILENO}, [&] {
-      execute({WCIECIE_BASH, "-c", "printf '%b' \"$1\"", "bash", c.escapedInput});
-    });
-    EXPECT_EQ(waitForExit(child), 0) << c.name;
-    EXPECT_EQ(fileContent(out), c.input) << c.name;
-    close(out);
+    const std::pair<const std::string&, const std::string&> fields[] = {
+        {c.escapedInput, c.input}, {c.escapedOutput, c.output}, {c.escapedError, c.error}};
+    for (const auto& [escaped, bytes] : fields) {
+      const int out = temporaryFile();
+      const pid_t child = startChild({CLOSED, out, STDERR_FILENO}, [&] {
+        execute({WCIECIE_BASH, "-c", "printf '%b' \"$1\"", "bash", escaped});
+      });
+      EXPECT_EQ(waitForExit(child), 0) << c.name;
+      EXPECT_EQ(fileContent(out), bytes) << c.name << ": " << escaped;
+      close(out);
+    }
   }
 }
 #endif
 
-// The decoding of input fields: every escape the table may use, and the text that
-// would decode differently in the shell, which the table refuses.
-TEST(DialogueCaseFile, InputEscapes) {
+// The decoding of the byte fields: every escape the table may use, and the text
+// that would decode differently in the shell, which the table refuses.
+TEST(DialogueCaseFile, Escapes) {
   const struct {
     std::string escaped;
     std::optional<std::string> bytes;
@@ -145,7 +150,43 @@ TEST(DialogueCaseFile, InputEscapes) {
       {"tab\tas it is", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(dialogue_cases::decodeInput(c.escaped), c.bytes) << c.escaped;
+    EXPECT_EQ(dialogue_cases::decodeEscapes(c.escaped), c.bytes) << c.escaped;
+  }
+}
+
+// The masks of the error field: what a build's report must read in their place, and
+// the lines the table refuses because a mask is missing or misspelt.
+TEST(DialogueCaseFile, ErrorMasks) {
+  const std::string path = ::testing::TempDir() + "dialogue_masks.tsv";
+  std::ofstream(path, std::ios::binary)
+      << "# a comment\n"
+      << "masked\tabc\\n\tP\\r\\n\t1\tException E in module {MODULE} at {LOCATION}.\\r\\n\n"
+      << "no-report\t\t\t0\t\n"
+      << "misspelt\t\t\t1\tat {LOCATON}\n"
+      << "no-location\t\t\t1\tin module {MODULE}\n"
+      << "two-locations\t\t\t1\t{LOCATION} {LOCATION}\n"
+      << "report-with-exit-0\t\t\t0\t{LOCATION}\n"
+      << "bad-output-escape\t\t\\q\t0\t\n"
+      << "six-fields\t\t\t0\t\t\n";
+  const dialogue_cases::CaseFile file = dialogue_cases::readCaseFile(path);
+  ASSERT_EQ(file.cases.size(), 2u);
+  const DialogueCase& masked = file.cases[0];
+  EXPECT_EQ(masked.input, "abc\n");
+  EXPECT_EQ(masked.output, "P\r\n");
+  EXPECT_EQ(masked.exitCode, 1);
+  EXPECT_EQ(masked.expectedError("wciecie.exe", "########"),
+            "Exception E in module wciecie.exe at ########.\r\n");
+  EXPECT_FALSE(file.cases[1].reportsFailure());
+  EXPECT_EQ(file.cases[1].expectedError("wciecie", "########"), "");
+  const std::string refused[] = {"misspelt",           "no-location",       "two-locations",
+                                 "report-with-exit-0", "bad-output-escape", "six-fields"};
+  ASSERT_EQ(file.problems.size(), std::size(refused));
+  for (std::size_t i = 0; i < std::size(refused); ++i) {
+    // Each problem names the line it comes from: lines 4 to 9.
+    std::string line = ":";
+    line.append(std::to_string(i + 4)).append(": ");
+    EXPECT_NE(file.problems[i].find(line), std::string::npos)
+        << refused[i] << ": " << file.problems[i];
   }
 }
 

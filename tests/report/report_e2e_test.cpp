@@ -43,7 +43,7 @@ TEST_P(FailingCase, ReportsOnStandardErrorAndEndsWithCodeOne) {
   const DialogueCase& c = GetParam();
   const ChildResult run = runWith(c.input);
   EXPECT_EQ(run.exitCode, c.exitCode);
-  EXPECT_EQ(maskLocations(run.error), report(c.failureClass, c.message));
+  EXPECT_EQ(maskLocations(run.error), c.expectedError(MODULE, "XXXXXXXX"));
   EXPECT_EQ(run.output, c.output);
 }
 

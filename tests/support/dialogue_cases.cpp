@@ -1,16 +1,15 @@
 #include "support/dialogue_cases.h"
 
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include "support/dialogue_text.h"
 
 namespace dialogue_cases {
 
 namespace {
 
-constexpr std::size_t FIELD_COUNT = 6;
+constexpr std::size_t FIELD_COUNT = 5;
 
 std::vector<std::string> splitFields(const std::string& line) {
   std::vector<std::string> fields;
@@ -50,6 +49,27 @@ std::optional<int> exitCodeOf(const std::string& field) {
   return code;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// What is wrong with a decoded error field, or nothing: a brace only ever opens a
+// mask, and a report has its location masked once (the digits differ by build).
+std::optional<std::string> maskProblem(const std::string& error) {
+  for (std::size_t at = error.find('{'); at != std::string::npos; at = error.find('{', at + 1)) {
+    if (error.compare(at, std::strlen(MODULE_MASK), MODULE_MASK) != 0 &&
+        error.compare(at, std::strlen(LOCATION_MASK), LOCATION_MASK) != 0)
+      return "a brace in the error field that opens neither " + std::string(MODULE_MASK) + " nor " +
+             LOCATION_MASK;
+  }
+  if (!error.empty() && occurrences(error, LOCATION_MASK) != 1)
+    return "a report without exactly one " + std::string(LOCATION_MASK);
+  return std::nullopt;
+}
+
 // What is wrong with the line's fields, or nothing; fills `c` as it goes.
 std::optional<std::string> readFields(const std::vector<std::string>& fields, DialogueCase& c) {
   if (fields.size() != FIELD_COUNT)
@@ -65,22 +85,28 @@ std::optional<std::string> readFields(const std::vector<std::string>& fields, Di
   for (char ch : c.name) {
     if (!isNameCharacter(ch)) return "name '" + c.name + "' holds more than a-z, 0-9 and '-'";
   }
-  c.escapedInput = fields[1];
-  const std::optional<std::string> input = decodeInput(c.escapedInput);
-  if (!input)
-    return "input '" + c.escapedInput + "' has an escape other than \\n \\r \\t \\\\ \\xHH";
-  c.input = *input;
-  c.outputKind = fields[2];
-  const std::optional<std::string> output = expectedOutput(c.outputKind);
-  if (!output) return "unknown output kind '" + c.outputKind + "'";
-  c.output = *output;
+  const struct {
+    const char* what;
+    const std::string& escaped;
+    std::string& escapedCopy;
+    std::string& bytes;
+  } byteFields[] = {
+      {"input", fields[1], c.escapedInput, c.input},
+      {"output", fields[2], c.escapedOutput, c.output},
+      {"error", fields[4], c.escapedError, c.error},
+  };
+  for (const auto& field : byteFields) {
+    field.escapedCopy = field.escaped;
+    const std::optional<std::string> bytes = decodeEscapes(field.escaped);
+    if (!bytes)
+      return std::string(field.what) + " '" + field.escaped +
+             "' has an escape other than \\n \\r \\t \\\\ \\xHH";
+    field.bytes = *bytes;
+  }
   const std::optional<int> exitCode = exitCodeOf(fields[3]);
   if (!exitCode) return "exit code '" + fields[3] + "' is not a number from 0 to 255";
   c.exitCode = *exitCode;
-  c.failureClass = fields[4];
-  c.message = fields[5];
-  if (c.failureClass.empty() != c.message.empty())
-    return "a failure class goes with a message, and no class with none";
+  if (const std::optional<std::string> problem = maskProblem(c.error)) return problem;
   if (c.reportsFailure() && c.exitCode == 0) return "a reported failure with exit code 0";
   return std::nullopt;
 }
@@ -91,7 +117,7 @@ void PrintTo(const DialogueCase& c, std::ostream* os) {
   *os << c.name << " (line " << c.line << ")";
 }
 
-std::optional<std::string> decodeInput(const std::string& escaped) {
+std::optional<std::string> decodeEscapes(const std::string& escaped) {
   std::string bytes;
   for (std::size_t i = 0; i < escaped.size(); ++i) {
     const char c = escaped[i];
@@ -132,15 +158,21 @@ std::optional<std::string> decodeInput(const std::string& escaped) {
   return bytes;
 }
 
-std::optional<std::string> expectedOutput(const std::string& kind) {
-  if (kind == "worked") return dialogue_text::WORKED_OUTPUT;
-  if (kind == "differences") return dialogue_text::throughDifferences();
-  const std::string prefix = "prompt:";
-  if (kind.size() == prefix.size() + 1 && kind.compare(0, prefix.size(), prefix) == 0) {
-    const char entry = kind.back();
-    if (entry >= '1' && entry <= '6') return dialogue_text::throughPrompt(entry - '0');
+std::string DialogueCase::expectedError(const std::string& module,
+                                        const std::string& location) const {
+  std::string expected;
+  for (std::size_t at = 0; at < error.size();) {
+    if (error.compare(at, std::strlen(MODULE_MASK), MODULE_MASK) == 0) {
+      expected += module;
+      at += std::strlen(MODULE_MASK);
+    } else if (error.compare(at, std::strlen(LOCATION_MASK), LOCATION_MASK) == 0) {
+      expected += location;
+      at += std::strlen(LOCATION_MASK);
+    } else {
+      expected += error[at++];
+    }
   }
-  return std::nullopt;
+  return expected;
 }
 
 std::string testName(const std::string& caseName) {

@@ -1,5 +1,5 @@
 // The table of whole dialogue runs in tests/data/dialogue_cases.tsv: input bytes,
-// the exact output, the exit code and the failure report. The Linux tests read it
+// the exact output, the exit code and the exact standard error. The Linux tests read it
 // here; the Windows runner under wine reads the same file, so both builds answer to
 // one set of cases. The file's own header describes its columns.
 #pragma once
@@ -11,18 +11,28 @@
 
 namespace dialogue_cases {
 
-struct DialogueCase {
-  std::string name;          // as in the file
-  std::string escapedInput;  // as in the file, escapes and all
-  std::string input;         // the bytes fed to standard input
-  std::string outputKind;    // "worked", "differences" or "prompt:N"
-  std::string output;        // the bytes standard output must hold
-  int exitCode = 0;
-  std::string failureClass;  // empty when nothing may be reported
-  std::string message;       // empty with the class
-  int line = 0;              // in the file
+// The two masks of the error field: the parts of a report that differ from build
+// to build.
+inline constexpr char MODULE_MASK[] = "{MODULE}";
+inline constexpr char LOCATION_MASK[] = "{LOCATION}";
 
-  bool reportsFailure() const { return !failureClass.empty(); }
+struct DialogueCase {
+  std::string name;  // as in the file
+  // The three byte fields as in the file, escapes and all.
+  std::string escapedInput;
+  std::string escapedOutput;
+  std::string escapedError;
+  std::string input;   // the bytes fed to standard input
+  std::string output;  // the bytes standard output must hold
+  int exitCode = 0;
+  std::string error;  // standard error's bytes, masks and all; empty for none
+  int line = 0;       // in the file
+
+  bool reportsFailure() const { return !error.empty(); }
+  // Standard error as a build of the program must write it: the module name in
+  // place of its mask, and `location` (whatever the caller masks the digits it
+  // sees with) in place of the location's.
+  std::string expectedError(const std::string& module, const std::string& location) const;
 };
 
 // Test parameters print as their case's name and line.
@@ -45,14 +55,11 @@ const CaseFile& dialogueCases();
 std::vector<DialogueCase> allCases();
 std::vector<DialogueCase> failingCases();
 
-// The bytes of an input field: \n \r \t \\ and \xHH with exactly two hexadecimal
-// digits. Any other backslash is refused, as is a control character written as it
-// is: the shell's printf %b would read such text differently, or not at all alike
-// from one shell to the next.
-std::optional<std::string> decodeInput(const std::string& escaped);
-
-// The standard output an output kind stands for; nothing for an unknown kind.
-std::optional<std::string> expectedOutput(const std::string& kind);
+// The bytes of an input, output or error field: \n \r \t \\ and \xHH with exactly
+// two hexadecimal digits. Any other backslash is refused, as is a control character
+// written as it is: the shell's printf %b would read such text differently, or not
+// at all alike from one shell to the next.
+std::optional<std::string> decodeEscapes(const std::string& escaped);
 
 // A case name as a test name: "bad-entry-at-prompt-1" gives "BadEntryAtPrompt1".
 std::string testName(const std::string& caseName);

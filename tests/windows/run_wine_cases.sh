@@ -10,10 +10,10 @@
 # The cases are those of tests/data/dialogue_cases.tsv, which the Linux tests run
 # too; WCIECIE_DIALOGUE_CASES names another table of the same form instead.
 # Each case feeds standard input from a file and writes standard output to a file,
-# then again through pipes on both sides. Standard output must match exactly;
-# standard error too, except the 8 hexadecimal digits of the failure location,
-# which must be an offset inside the executable's image. Exit status: 0 when every
-# case passed.
+# then again through pipes on both sides. Standard output must match the table's
+# bytes exactly; standard error too, with this program's file name for the table's
+# {MODULE} and, for its {LOCATION}, 8 hexadecimal digits that must be an offset
+# inside the executable's image. Exit status: 0 when every case passed.
 set -uo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 || ! -f $1 || ($# -eq 2 && ! -f $2) ]]; then
@@ -38,43 +38,13 @@ trap 'rm -rf "$WORK"' EXIT
 # ---- The bytes the program must write -----------------------------------------
 
 CRLF=$'\r\n'
-PROMPTS=(
-  "Podaj wspolrzedna X punktu A $CRLF" "Podaj wspolrzedna Y punktu A $CRLF"
-  "Podaj wspolrzedna X punktu B $CRLF" "Podaj wspolrzedna Y punktu B $CRLF"
-  "Podaj pomierzony kat a $CRLF" "Podaj pomierzony kat b $CRLF"
-)
-CLOSING_PROMPT="*Nacisnij Enter, aby wyjsc z programu*"
 
-# Everything up to and including the prompt of entry $1 (1 to 6); the empty lines of
-# steps 5 and 10 come before the third and the fifth prompt. (The texts are printed,
-# never captured: a command substitution would drop their final line end.)
-through_prompt() {
-  local i
-  for ((i = 1; i <= $1; i++)); do
-    ((i == 3 || i == 5)) && printf '%s' "$CRLF"
-    printf '%s' "${PROMPTS[i - 1]}"
-  done
-}
-
-# All six prompts and the empty line written before the computation.
-through_differences() {
-  through_prompt 6
-  printf '%s' "$CRLF"
-}
-
-worked_output() {
-  through_differences
-  printf '\r\n\r\nWspolrzedne szukanego punktu P:\r\nX = 4884.832m\r\nY = 5373.661m\r\n'
-  printf '\r\n\r\n\r\n\r\n\r\n%s' "$CLOSING_PROMPT"
-}
-
-expected_output() {
-  case $1 in
-    worked) worked_output ;;
-    differences) through_differences ;;
-    prompt:*) through_prompt "${1#prompt:}" ;;
-    *) echo "unknown output kind $1" >&2 ;;
-  esac
+# REPORT gets a failure report masked as in the table, for the runs that are not
+# the table's: $1 the failure class, $2 the message. (Set, not printed: a command
+# substitution would drop the final line end.)
+report_pattern() {
+  printf -v REPORT 'Exception %s in module {MODULE} at {LOCATION}.%s%s.%s%s' \
+    "$1" "$CRLF" "$2" "$CRLF" "$CRLF"
 }
 
 # ---- Checks --------------------------------------------------------------------
@@ -99,27 +69,31 @@ show() { od -c | head -20; }
 # The failure location's digits of each case, to compare sites across cases.
 declare -A SITE
 
+# $1: the file of the bytes standard output must hold.
 check_output() {
-  local expected="$WORK/expected"
-  expected_output "$1" >"$expected"
-  cmp -s "$expected" "$WORK/out" && return
+  cmp -s "$1" "$WORK/out" && return
   fail "standard output differs; expected then seen:"
-  show <"$expected"
+  show <"$1"
   show <"$WORK/out"
 }
 
-# $1: failure class, $2: message; both empty when nothing may be reported.
+# $1: standard error as the table gives it (decoded, masks and all); empty when
+# nothing may be reported.
 check_error() {
-  local seen prefix digits
+  local seen expected prefix suffix digits
   read_file seen "$WORK/err"
   if [[ -z $1 ]]; then
     [[ -z $seen ]] || { fail "unexpected report:"; show <<<"$seen"; }
     return
   fi
-  prefix="Exception $1 in module $MODULE at "
+  # Quoted, the module name is taken as it is, whatever characters it holds.
+  expected=${1//"{MODULE}"/"$MODULE"}
+  prefix=${expected%%"{LOCATION}"*}
+  suffix=${expected#*"{LOCATION}"}
   digits=${seen:${#prefix}:8}
-  if [[ $seen != "$prefix$digits.$CRLF$2.$CRLF$CRLF" || ! $digits =~ ^[0-9A-F]{8}$ ]]; then
-    fail "report differs; seen:"
+  if [[ $seen != "$prefix$digits$suffix" || ! $digits =~ ^[0-9A-F]{8}$ ]]; then
+    fail "report differs; expected then seen:"
+    printf '%s' "$prefix${digits:-????????}$suffix" | show
     show <<<"$seen"
     return
   fi
@@ -144,10 +118,10 @@ run_program() {
 
 # The table the Linux tests run too; its header describes the columns. Fields are
 # split on tabs one by one: read with IFS set to a tab would merge the two tabs
-# around an empty field (no input, no failure class) into one.
+# around an empty field (no input, no report) into one.
 CASES_FILE=${WCIECIE_DIALOGUE_CASES:-$(dirname "$0")/../data/dialogue_cases.tsv}
 # The escapes both sides decode alike; printf %b alone would accept more.
-ESCAPED_INPUT='^([^\]|\\[nrt\\]|\\x[0-9A-Fa-f]{2})*$'
+ESCAPED='^([^\]|\\[nrt\\]|\\x[0-9A-Fa-f]{2})*$'
 CASE_NAMES=()
 
 # The first run in a new wine prefix sets the prefix up and may talk about it.
@@ -165,23 +139,26 @@ while IFS= read -r -u "$cases" row || [[ -n $row ]]; do
   done
   fields+=("$rest")
   CASE="line $LINE" MODE=table
-  if ((${#fields[@]} != 6)); then
-    fail "${#fields[@]} fields, not 6"
+  if ((${#fields[@]} != 5)); then
+    fail "${#fields[@]} fields, not 5"
     continue
   fi
   CASE=${fields[0]}
-  input=${fields[1]} output=${fields[2]} code=${fields[3]} class=${fields[4]} message=${fields[5]}
-  if [[ ! $input =~ $ESCAPED_INPUT ]]; then
-    fail "input has an escape other than \\n \\r \\t \\\\ \\xHH: $input"
+  input=${fields[1]} output=${fields[2]} code=${fields[3]} error=${fields[4]}
+  if ! [[ $input =~ $ESCAPED && $output =~ $ESCAPED && $error =~ $ESCAPED ]]; then
+    fail "a field has an escape other than \\n \\r \\t \\\\ \\xHH"
     continue
   fi
   CASE_NAMES+=("$CASE")
   printf '%b' "$input" >"$WORK/in"
+  printf '%b' "$output" >"$WORK/expected"
+  # printf -v keeps the report's final line ends, which a command substitution drops.
+  printf -v error '%b' "$error"
   for MODE in file pipe; do
     run_program "$MODE"
     [[ $RC == "$code" ]] || fail "exit code $RC, expected $code"
-    check_output "$output"
-    check_error "$class" "$message"
+    check_output "$WORK/expected"
+    check_error "$error"
   done
 done {cases}<"$CASES_FILE"
 # A descriptor opened by name stays open after the loop.
@@ -226,10 +203,11 @@ exec {writer}>&-
 # wine with ERROR_PIPE_NOT_CONNECTED (233). Either is the system's own code.
 read_file seen "$WORK/err"
 if [[ $seen == *"I/O error 232."* ]]; then
-  check_error EInOutError "I/O error 232"
+  report_pattern EInOutError "I/O error 232"
 else
-  check_error EInOutError "I/O error 233"
+  report_pattern EInOutError "I/O error 233"
 fi
+check_error "$REPORT"
 
 # A module name outside 7-bit ASCII reaches the error stream in the console's OEM
 # code page: e-acute, 0xE9 in the ANSI code page 1252, is 0x82 in OEM code page 437
@@ -240,7 +218,8 @@ printf 'abc\n' >"$WORK/in"
 LC_ALL=C.UTF-8 timeout "$RUN_TIMEOUT" "$RUNNER" "$WORK/wciecie_é.exe" <"$WORK/in" >"$WORK/out" 2>"$WORK/err"
 RC=$?
 [[ $RC == 1 ]] || fail "exit code $RC, expected 1"
-MODULE=$'wciecie_\x82.exe' check_error EInOutError "Invalid numeric input"
+report_pattern EInOutError "Invalid numeric input"
+MODULE=$'wciecie_\x82.exe' check_error "$REPORT"
 
 TOTAL=$((${#CASE_NAMES[@]} * 2 + 2))
 
@@ -271,7 +250,8 @@ run_faults() {
     read -r site offset touched <"$WORK/out"
     message=${message//"{SITE}"/$site}
     message=${message//"{TOUCHED}"/$touched}
-    check_error "$class" "${message//"{MODULE}"/$MODULE}"
+    report_pattern "$class" "$message"
+    check_error "$REPORT"
     # Where the program announced the faulting instruction, the report names it.
     if [[ -n $offset && ${SITE[$CASE/$MODE]-} != "$offset" ]]; then
       fail "location ${SITE[$CASE/$MODE]-none}, the faulting instruction is at $offset"
