@@ -23,7 +23,8 @@ std::vector<std::vector<std::string>> readTable(const char* name) {
   std::vector<std::vector<std::string>> rows;
   std::string line;
   while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
+    // Column names follow "# "; a row whose token is the character # itself is data.
+    if (line.empty() || line.starts_with("# ")) continue;
     std::vector<std::string> fields;
     std::size_t start = 0;
     // The last field of write.tsv may hold anything but a line end, so only the
