@@ -1,6 +1,10 @@
 // The reports of the real program: what a failed run leaves on standard error, in
 // what order against standard output, and with which exit code.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -113,8 +117,49 @@ TEST(FailedRun, RefusedWriteIsReportedAsAccessDenied) {
   EXPECT_EQ(run.output, "");
 }
 
+const std::string WORKED_INPUT = "5000\n5000\n5300\n5400\n60\n55\n\n";
+
+// Writing beyond the file-size limit is a full disk, reported, not a death by
+// SIGXFSZ with part of the output written.
+TEST(FailedRun, FileSizeLimitIsADiskFullFailure) {
+  ChildRun run = withOutput(Output::OutputToFile);
+  run.input = WORKED_INPUT;
+  run.prepare = [] {
+    signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
+    const rlimit fileSize{200, 200};
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+  };
+  const ChildResult limited = runProgram({PROGRAM}, run);
+  const ChildResult whole = runWith(WORKED_INPUT);
+  EXPECT_EQ(limited.signal, 0);
+  EXPECT_EQ(limited.exitCode, 1);
+  EXPECT_EQ(limited.output, whole.output.substr(0, 200));
+  EXPECT_EQ(maskLocations(limited.error), report("EInOutError", "I/O error 112"));
+}
+
+// A wait for a non-blocking input that the system refuses (here: no descriptors
+// allowed at all, so poll fails with EINVAL) is an I/O error of the input, reported
+// with its code, not a wait that spins for ever.
+TEST(FailedRun, RefusedWaitIsAnIoError) {
+  ChildRun run;
+  run.prepare = [] {
+    // Input that never comes: a non-blocking pipe whose writer stays open.
+    int ends[2];
+    if (pipe2(ends, O_NONBLOCK) != 0 || dup2(ends[0], STDIN_FILENO) < 0) _exit(125);
+    const rlimit cpu{2, 3};  // a spinning wait ends by SIGXCPU, not by hanging the test
+    const rlimit noDescriptors{0, 0};
+    setrlimit(RLIMIT_CPU, &cpu);
+    setrlimit(RLIMIT_NOFILE, &noDescriptors);
+  };
+  const ChildResult result = runProgram({PROGRAM}, run);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(maskLocations(result.error), report("EInOutError", "I/O error 87"));
+  EXPECT_TRUE(result.output.starts_with("Podaj wspolrzedna X punktu A")) << result.output;
+}
+
 TEST(FailedRun, WorkedRunWritesNoReport) {
-  const ChildResult run = runWith("5000\n5000\n5300\n5400\n60\n55\n\n");
+  const ChildResult run = runWith(WORKED_INPUT);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.error, "");
   EXPECT_NE(run.output.find("X = 4884.832m\r\n"), std::string::npos);
