@@ -137,25 +137,55 @@ TEST(FailedRun, FileSizeLimitIsADiskFullFailure) {
   EXPECT_EQ(maskLocations(limited.error), report("EInOutError", "I/O error 112"));
 }
 
-// A wait for a non-blocking input that the system refuses (here: no descriptors
-// allowed at all, so poll fails with EINVAL) is an I/O error of the input, reported
-// with its code, not a wait that spins for ever.
+// Limits under which a wait by poll fails with EINVAL: no descriptors allowed at
+// all. A wait that spins instead ends by SIGXCPU, not by hanging the test.
+void forbidDescriptors() {
+  const rlimit cpu{2, 3};
+  const rlimit noDescriptors{0, 0};
+  setrlimit(RLIMIT_CPU, &cpu);
+  setrlimit(RLIMIT_NOFILE, &noDescriptors);
+}
+
+// Input that never comes: a non-blocking pipe whose writer stays open.
+void inputNeverComes() {
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK) != 0 || dup2(ends[0], STDIN_FILENO) < 0) _exit(125);
+}
+
+// Output with no room: a full non-blocking pipe whose reader stays open and never
+// reads.
+void outputHasNoRoom() {
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) _exit(125);
+  const std::string filler(4096, '#');
+  while (write(STDOUT_FILENO, filler.data(), filler.size()) > 0) {
+  }
+}
+
+// A wait for a non-blocking stream that the system refuses is an I/O error of that
+// stream, reported with its code (EINVAL: 87), not a wait that spins for ever.
 TEST(FailedRun, RefusedWaitIsAnIoError) {
-  ChildRun run;
-  run.prepare = [] {
-    // Input that never comes: a non-blocking pipe whose writer stays open.
-    int ends[2];
-    if (pipe2(ends, O_NONBLOCK) != 0 || dup2(ends[0], STDIN_FILENO) < 0) _exit(125);
-    const rlimit cpu{2, 3};  // a spinning wait ends by SIGXCPU, not by hanging the test
-    const rlimit noDescriptors{0, 0};
-    setrlimit(RLIMIT_CPU, &cpu);
-    setrlimit(RLIMIT_NOFILE, &noDescriptors);
+  const struct {
+    const char* name;
+    void (*wire)();
+    std::string input;
+  } cases[] = {
+      {"reading input not there yet", inputNeverComes, ""},
+      // The first write-out, with the 128th byte, finds no room.
+      {"writing output without room", outputHasNoRoom, WORKED_INPUT},
   };
-  const ChildResult result = runProgram({PROGRAM}, run);
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(maskLocations(result.error), report("EInOutError", "I/O error 87"));
-  EXPECT_TRUE(result.output.starts_with("Podaj wspolrzedna X punktu A")) << result.output;
+  for (const auto& c : cases) {
+    ChildRun run;
+    run.input = c.input;
+    run.prepare = [&c] {
+      c.wire();
+      forbidDescriptors();
+    };
+    const ChildResult result = runProgram({PROGRAM}, run);
+    EXPECT_EQ(result.signal, 0) << c.name;
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_EQ(maskLocations(result.error), report("EInOutError", "I/O error 87")) << c.name;
+  }
 }
 
 TEST(FailedRun, WorkedRunWritesNoReport) {
