@@ -29,8 +29,9 @@ inline constexpr std::size_t MODULE_PATH_CAPACITY = 4096;
 bool findModule(CodeAddress location, char* path, std::size_t capacity, CodeAddress& base) noexcept;
 
 // The program's own file name: the module name a report falls back on where the
-// system cannot tell the executable's path. The streams' library defines it as
-// "wciecie", weakly; another program built on them may define its own.
+// system cannot tell the executable's path (so far only on POSIX systems, whose
+// layer defines it weakly as "wciecie"; another program built on this library
+// defines its own).
 extern const char PROGRAM_FILE_NAME[];
 
 // The characters that end a directory component of a module path.

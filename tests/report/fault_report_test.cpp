@@ -263,6 +263,13 @@ class DeepDirectory {
   bool copied_ = false;
 };
 
+// A sanitizer's runtime cannot read the path either and says so on standard error
+// first, in lines of its own that start with "==".
+std::string withoutSanitizerNotes(std::string text) {
+  while (text.starts_with("==")) text.erase(0, text.find('\n') + 1);
+  return text;
+}
+
 // Without a path from the system (no /proc in a chroot or container; here a path
 // longer than the system gives) the report names the file the program was started
 // as, never an empty module.
@@ -275,7 +282,8 @@ TEST(ModuleName, WithoutThePathFromTheSystemTheNameStartedWithIsUsed) {
   const ChildResult result = runProgram({"./" + MODULE, "divide-by-zero"}, run);
   const Announced site = announced(result.output);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.error, report("EDivByZero", site.offset, "Division by zero"));
+  EXPECT_EQ(withoutSanitizerNotes(result.error),
+            report("EDivByZero", site.offset, "Division by zero"));
 }
 
 // Interrupt and termination requests are no program faults: the system ends the run.

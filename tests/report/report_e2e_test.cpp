@@ -165,6 +165,7 @@ void outputHasNoRoom() {
 // A wait for a non-blocking stream that the system refuses is an I/O error of that
 // stream, reported with its code (EINVAL: 87), not a wait that spins for ever.
 TEST(FailedRun, RefusedWaitIsAnIoError) {
+  if (!WCIECIE_EXE_STATIC) GTEST_SKIP() << "the dynamic loader needs descriptors to start";
   const struct {
     const char* name;
     void (*wire)();
