@@ -20,7 +20,7 @@ std::int32_t waitUntilReady(int fd, short events, const sigset_t* mask = nullptr
 // hang-up, quit) that arrive meanwhile.
 enum class Requests {
   Delivered,           // as they come
-  HeldDuringEachWrite  // after the write system call they arrive in; waits take them
+  HeldDuringEachWrite  // held back while a write system call runs, let in while waiting
 };
 
 // Writes all `count` bytes: an interrupted write is made again, a short one is

@@ -91,8 +91,8 @@ void classifyMemoryFault(const siginfo_t& info, const mcontext_t& machine, TrapR
 constexpr std::uint32_t ILLEGAL_INSTRUCTION = 0xC000001D;
 
 // An opcode or operand the processor does not know (ud2, an instruction of an
-// extension it lacks) is an undefined instruction; a privileged opcode or register
-// is a privileged instruction.
+// extension it lacks) is an undefined instruction; whatever else SIGILL reports (a
+// privileged opcode or register above all) stays a privileged instruction.
 std::uint32_t illegalInstructionTrapCode(int signalCode) {
   return signalCode == ILL_ILLOPC || signalCode == ILL_ILLOPN ? ILLEGAL_INSTRUCTION
                                                               : trap_code::PRIVILEGED_INSTRUCTION;
