@@ -4,7 +4,11 @@
 
 void initNumericEnvironment() noexcept {
   const std::uint16_t word = LOADED_CONTROL_WORD;
-  asm volatile("fninit\n\tfldcw %0" : : "m"(word));
+  // fninit empties the whole register stack: every register is clobbered.
+  asm volatile("fninit\n\tfldcw %0"
+               :
+               : "m"(word)
+               : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
 
 std::uint16_t currentControlWord() noexcept {

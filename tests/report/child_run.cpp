@@ -31,7 +31,7 @@ struct Wiring {
   Pipe input{O_CLOEXEC};
   Pipe output{O_CLOEXEC};
   Pipe error{O_CLOEXEC};
-  int full = CLOSED;
+  int full = CLOSED;  // /dev/full, or the file that takes the output
   child_process::ChildSetup child;
 
   explicit Wiring(Output where) {
@@ -40,10 +40,13 @@ struct Wiring {
       error.closeWriter();
     }
     if (where == Output::OutputToFull) full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (where == Output::OutputToFile) full = child_process::temporaryFile();
     // No reader at all: the child's first write into the pipe fails.
     if (where == Output::OutputReaderGone) output.closeReader();
     child.input = input.reader;
-    child.output = where == Output::OutputToFull ? full : output.writer;
+    child.output = full != CLOSED ? full : output.writer;
+    // Nothing is written to the pipe: its end of output comes at once.
+    if (where == Output::OutputToFile) output.closeWriter();
     if (hasErrorPipe(where))
       child.error = error.writer;
     else if (where == Output::ErrorClosed)
@@ -81,8 +84,6 @@ ChildResult finish(pid_t child, Wiring& w, const ChildRun& run) {
   w.input.closeReader();
   w.output.closeWriter();
   w.error.closeWriter();
-  if (w.full != CLOSED) close(w.full);
-  w.full = CLOSED;
   // The child may end before it reads all: its input is small enough for the pipe.
   if (!run.input.empty() &&
       write(w.input.writer, run.input.data(), run.input.size()) < 0) { /* the child is gone */
@@ -93,6 +94,7 @@ ChildResult finish(pid_t child, Wiring& w, const ChildRun& run) {
   w.output.closeReader();
   w.error.closeReader();
   const child_process::Ending ending = child_process::waitForEnd(child);
+  if (run.output == Output::OutputToFile) result.output = child_process::fileContent(w.full);
   result.exitCode = ending.exitCode;
   result.signal = ending.signal;
   return result;
@@ -127,7 +129,8 @@ ChildResult runProgram(const std::vector<std::string>& argv, const ChildRun& run
   signal(SIGPIPE, SIG_IGN);
   Wiring w(run.output);
   const bool denied = run.output == Output::OutputDenied;
-  const pid_t child = child_process::startChild(w.child, [&argv, denied] {
+  const pid_t child = child_process::startChild(w.child, [&argv, &run, denied] {
+    if (run.prepare) run.prepare();
     if (denied) denyWritesToStandardOutput();
     child_process::execute(argv);
   });
@@ -137,7 +140,10 @@ ChildResult runProgram(const std::vector<std::string>& argv, const ChildRun& run
 ChildResult runInChild(const std::function<void()>& body, const ChildRun& run) {
   signal(SIGPIPE, SIG_IGN);
   Wiring w(run.output);
-  const pid_t child = child_process::startChild(w.child, body);
+  const pid_t child = child_process::startChild(w.child, [&body, &run] {
+    if (run.prepare) run.prepare();
+    body();
+  });
   return finish(child, w, run);
 }
 

@@ -19,11 +19,15 @@ enum class Output {
   OutputReaderGone,  // output to a pipe whose reading end is already closed
   OutputDenied,      // output to a pipe, but every write to descriptor 1 is refused
                      // with EACCES (a seccomp filter set up before the program starts)
+  OutputToFile,      // output to a file of its own (read back afterwards), errors to a pipe
 };
 
 struct ChildRun {
   std::string input;  // fed to standard input, which then ends
   Output output = Output::Separate;
+  // Runs in the child once its descriptors are wired, just before the program or the
+  // body starts: limits, signal masks, another working directory.
+  std::function<void()> prepare;
 };
 
 inline ChildRun withOutput(Output output) {

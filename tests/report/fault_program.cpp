@@ -8,6 +8,8 @@
 // the report finds it) and the address the fault touches, all in hexadecimal.
 #include <link.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,7 +22,11 @@
 #include "console/failure_handler.h"
 #include "console/io_error.h"
 #include "console/platform.h"
+#include "console/platform_failure.h"
 #include "numerics/extended_arithmetic.h"
+
+// The name a report gives this program where the system cannot tell its path.
+extern const char platform::PROGRAM_FILE_NAME[] = "report_fault_program";
 
 // Each routine faults at its very first instruction, so the routine's address is
 // the location the report must name. Written in assembly, so that no compiler or
@@ -94,7 +100,57 @@ volatile bool deeper = true;
   return deeper ? recurse(depth + 1) + frame[0] : depth;
 }
 
+// A bad entry met with one page of stack left: its report must fit in what is left.
+constexpr std::size_t SMALL_STACK_SIZE = 4096;
+
+void invalidEntry() {
+  pendingIoError = IO_INVALID_NUMBER;
+  checkIoResult();
+}
+
+ucontext_t mainContext;
+ucontext_t smallContext;
+
+// Runs `body` on a stack of `size` bytes right above an inaccessible page, so that
+// running past its end faults at once.
+void onSmallStack(void (*body)(), std::size_t size) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* memory =
+      mmap(nullptr, page + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED || mprotect(memory, page, PROT_NONE) != 0) return;
+  getcontext(&smallContext);
+  smallContext.uc_stack.ss_sp = static_cast<char*>(memory) + page;
+  smallContext.uc_stack.ss_size = size;
+  smallContext.uc_link = &mainContext;
+  makecontext(&smallContext, body, 0);
+  swapcontext(&mainContext, &smallContext);
+}
+
+// The fault signals as another process sends them: by kill, by sigqueue, by raise.
+struct SentSignal {
+  const char* mode;
+  int signal;
+  int (*send)(int signal);
+};
+
+int sendByKill(int signal) {
+  return kill(getpid(), signal);
+}
+int sendByQueue(int signal) {
+  return sigqueue(getpid(), signal, sigval{0});
+}
+
+const SentSignal SENT_SIGNALS[] = {
+    {"kill-segv", SIGSEGV, sendByKill},
+    {"sigqueue-bus", SIGBUS, sendByQueue},
+    {"raise-fpe", SIGFPE, raise},
+    {"kill-ill", SIGILL, sendByKill},
+};
+
 void run(const char* mode) {
+  for (const SentSignal& sent : SENT_SIGNALS) {
+    if (!std::strcmp(mode, sent.mode)) sent.send(sent.signal);
+  }
   const auto code = [](auto routine) { return reinterpret_cast<const void*>(routine); };
   if (!std::strcmp(mode, "read-null")) {
     announce(code(faultRead), 0);
@@ -122,8 +178,9 @@ void run(const char* mode) {
   } else if (!std::strcmp(mode, "float-divide")) {
     extDiv(1.0L, 0.0L);
   } else if (!std::strcmp(mode, "invalid-entry")) {
-    pendingIoError = IO_INVALID_NUMBER;
-    checkIoResult();
+    invalidEntry();
+  } else if (!std::strcmp(mode, "invalid-entry-on-small-stack")) {
+    onSmallStack(invalidEntry, SMALL_STACK_SIZE);
   } else if (!std::strcmp(mode, "out-of-memory")) {
     volatile std::size_t huge = SIZE_MAX / 4;
     ::operator delete(::operator new(huge));

@@ -1,6 +1,10 @@
 // The reports of the real program: what a failed run leaves on standard error, in
 // what order against standard output, and with which exit code.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -113,8 +117,80 @@ TEST(FailedRun, RefusedWriteIsReportedAsAccessDenied) {
   EXPECT_EQ(run.output, "");
 }
 
+const std::string WORKED_INPUT = "5000\n5000\n5300\n5400\n60\n55\n\n";
+
+// Writing beyond the file-size limit is a full disk, reported, not a death by
+// SIGXFSZ with part of the output written.
+TEST(FailedRun, FileSizeLimitIsADiskFullFailure) {
+  ChildRun run = withOutput(Output::OutputToFile);
+  run.input = WORKED_INPUT;
+  run.prepare = [] {
+    signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it
+    const rlimit fileSize{200, 200};
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+  };
+  const ChildResult limited = runProgram({PROGRAM}, run);
+  const ChildResult whole = runWith(WORKED_INPUT);
+  EXPECT_EQ(limited.signal, 0);
+  EXPECT_EQ(limited.exitCode, 1);
+  EXPECT_EQ(limited.output, whole.output.substr(0, 200));
+  EXPECT_EQ(maskLocations(limited.error), report("EInOutError", "I/O error 112"));
+}
+
+// Limits under which a wait by poll fails with EINVAL: no descriptors allowed at
+// all. A wait that spins instead ends by SIGXCPU, not by hanging the test.
+void forbidDescriptors() {
+  const rlimit cpu{2, 3};
+  const rlimit noDescriptors{0, 0};
+  setrlimit(RLIMIT_CPU, &cpu);
+  setrlimit(RLIMIT_NOFILE, &noDescriptors);
+}
+
+// Input that never comes: a non-blocking pipe whose writer stays open.
+void inputNeverComes() {
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK) != 0 || dup2(ends[0], STDIN_FILENO) < 0) _exit(125);
+}
+
+// Output with no room: a full non-blocking pipe whose reader stays open and never
+// reads.
+void outputHasNoRoom() {
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) _exit(125);
+  const std::string filler(4096, '#');
+  while (write(STDOUT_FILENO, filler.data(), filler.size()) > 0) {
+  }
+}
+
+// A wait for a non-blocking stream that the system refuses is an I/O error of that
+// stream, reported with its code (EINVAL: 87), not a wait that spins for ever.
+TEST(FailedRun, RefusedWaitIsAnIoError) {
+  if (!WCIECIE_EXE_STATIC) GTEST_SKIP() << "the dynamic loader needs descriptors to start";
+  const struct {
+    const char* name;
+    void (*wire)();
+    std::string input;
+  } cases[] = {
+      {"reading input not there yet", inputNeverComes, ""},
+      // The first write-out, with the 128th byte, finds no room.
+      {"writing output without room", outputHasNoRoom, WORKED_INPUT},
+  };
+  for (const auto& c : cases) {
+    ChildRun run;
+    run.input = c.input;
+    run.prepare = [&c] {
+      c.wire();
+      forbidDescriptors();
+    };
+    const ChildResult result = runProgram({PROGRAM}, run);
+    EXPECT_EQ(result.signal, 0) << c.name;
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_EQ(maskLocations(result.error), report("EInOutError", "I/O error 87")) << c.name;
+  }
+}
+
 TEST(FailedRun, WorkedRunWritesNoReport) {
-  const ChildResult run = runWith("5000\n5000\n5300\n5400\n60\n55\n\n");
+  const ChildResult run = runWith(WORKED_INPUT);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.error, "");
   EXPECT_NE(run.output.find("X = 4884.832m\r\n"), std::string::npos);

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "console/platform.h"
+#include "console/platform/posix/descriptor_io.h"
 #include "console/platform/posix/system_error_codes.h"
 
 namespace platform {
@@ -24,14 +25,6 @@ int descriptorOf(StandardStream which) {
       return STDERR_FILENO;
   }
   return -1;
-}
-
-// A descriptor set non-blocking by whoever started us is waited on, not failed:
-// the program has nothing else to do meanwhile.
-void waitUntilReady(int fd, short events) {
-  pollfd entry{fd, events, 0};
-  while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
-  }
 }
 
 bool mustWait(int error) {
@@ -52,6 +45,8 @@ DeviceKind deviceKind(Handle handle) noexcept {
   return S_ISCHR(status.st_mode) ? DeviceKind::Character : DeviceKind::Other;
 }
 
+// A descriptor set non-blocking by whoever started us is waited on, not failed: the
+// program has nothing else to do meanwhile.
 ReadResult readBytes(Handle handle, void* buffer, std::size_t capacity) noexcept {
   const int fd = static_cast<int>(handle);
   for (;;) {
@@ -59,35 +54,24 @@ ReadResult readBytes(Handle handle, void* buffer, std::size_t capacity) noexcept
     if (n >= 0) return {static_cast<std::size_t>(n), 0};
     if (errno == EINTR) continue;
     if (!mustWait(errno)) return {0, posix::systemErrorCode(errno)};
-    waitUntilReady(fd, POLLIN);
+    const std::int32_t error = posix::waitUntilReady(fd, POLLIN);
+    if (error != 0) return {0, error};
   }
 }
 
 std::int32_t writeBytes(Handle handle, const void* bytes, std::size_t count) noexcept {
-  const int fd = static_cast<int>(handle);
-  const char* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t n = write(fd, next, count);
-    if (n > 0) {
-      // A short write is no failure: the rest goes out with the next call.
-      next += n;
-      count -= static_cast<std::size_t>(n);
-    } else if (n == 0 || mustWait(errno)) {
-      waitUntilReady(fd, POLLOUT);
-    } else if (errno != EINTR) {
-      return posix::systemErrorCode(errno);
-    }
-  }
-  return 0;
+  return posix::writeAll(static_cast<int>(handle), bytes, count, posix::Requests::Delivered);
 }
 
 void markConsoleProgram() noexcept {
-  // Writing into a pipe whose reader has gone must fail with EPIPE, which the
-  // output stream reports, instead of killing the process without a word.
+  // Writing into a pipe whose reader has gone must fail with EPIPE, and writing
+  // beyond the file-size limit with EFBIG, which the output stream reports, instead
+  // of killing the process without a word.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void exitProcess(int exitCode) noexcept {

@@ -3,11 +3,15 @@
 // faults arrive as signals, which are translated here into the home platform's trap
 // codes so that one trap table classifies them.
 #include <signal.h>
+#include <sys/auxv.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
+#include "console/platform/posix/descriptor_io.h"
+#include "console/platform/posix/executable_path.h"
 #include "console/platform_failure.h"
 #include "failures/trap.h"
 
@@ -82,6 +86,18 @@ void classifyMemoryFault(const siginfo_t& info, const mcontext_t& machine, TrapR
   }
 }
 
+// The home platform's code for an undefined instruction. The trap table has no row
+// for it, so it is reported as "External exception C000001D", as it is there.
+constexpr std::uint32_t ILLEGAL_INSTRUCTION = 0xC000001D;
+
+// An opcode or operand the processor does not know (ud2, an instruction of an
+// extension it lacks) is an undefined instruction; whatever else SIGILL reports (a
+// privileged opcode or register above all) stays a privileged instruction.
+std::uint32_t illegalInstructionTrapCode(int signalCode) {
+  return signalCode == ILL_ILLOPC || signalCode == ILL_ILLOPN ? ILLEGAL_INSTRUCTION
+                                                              : trap_code::PRIVILEGED_INSTRUCTION;
+}
+
 struct ArithmeticTrap {
   int signalCode;
   std::uint32_t trapCode;
@@ -105,7 +121,27 @@ std::uint32_t arithmeticTrapCode(int signalCode) {
   return SIGFPE;  // unknown to the trap table: reported as an external exception
 }
 
+// A fault signal that another process (or this one) sent with kill, sigqueue or
+// raise: no instruction faulted and there is no faulting address, only a request.
+bool isSentSignal(const siginfo_t& info) {
+  return info.si_code <= 0;
+}
+
+// The signal's usual effect: with the default action back, the signal sent again
+// is delivered as soon as the handler returns and the mask lets it through.
+void keepUsualEffect(int signalNumber) {
+  struct sigaction usual {};
+  usual.sa_handler = SIG_DFL;
+  sigemptyset(&usual.sa_mask);
+  sigaction(signalNumber, &usual, nullptr);
+  raise(signalNumber);
+}
+
 void onFault(int signalNumber, siginfo_t* info, void* context) {
+  if (isSentSignal(*info)) {
+    keepUsualEffect(signalNumber);
+    return;
+  }
   const mcontext_t& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
   TrapRecord trap;
   trap.location = static_cast<CodeAddress>(machine.gregs[REG_RIP]);
@@ -114,7 +150,7 @@ void onFault(int signalNumber, siginfo_t* info, void* context) {
   else if (signalNumber == SIGFPE)
     trap.code = arithmeticTrapCode(info->si_code);
   else
-    trap.code = trap_code::PRIVILEGED_INSTRUCTION;  // SIGILL
+    trap.code = illegalInstructionTrapCode(info->si_code);  // SIGILL
   trapHandler(trap);
 }
 
@@ -122,8 +158,10 @@ constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 
 }  // namespace
 
-void writeStandardErrorOnce(const char* bytes, std::size_t count) noexcept {
-  [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, bytes, count);
+// The report goes out like standard output does, except that an interrupt or
+// termination request cannot cut a write of it in half.
+void writeStandardError(const char* bytes, std::size_t count) noexcept {
+  posix::writeAll(STDERR_FILENO, bytes, count, posix::Requests::HeldDuringEachWrite);
 }
 
 bool findModule(CodeAddress location, char* path, std::size_t capacity,
@@ -131,19 +169,57 @@ bool findModule(CodeAddress location, char* path, std::size_t capacity,
   const auto imageStart = reinterpret_cast<CodeAddress>(__ehdr_start);
   const auto imageEnd = reinterpret_cast<CodeAddress>(_end);
   if (capacity == 0 || location < imageStart || location >= imageEnd) return false;
+  // /proc may be missing (a chroot, a container), and the system gives no path of
+  // a page or more; a path that fills the buffer may have lost its end.
   const ssize_t length = readlink("/proc/self/exe", path, capacity - 1);
-  path[length > 0 ? length : 0] = '\0';
+  const bool whole = length > 0 && static_cast<std::size_t>(length) < capacity - 1;
+  path[whole ? length : 0] = '\0';
+  const char* chosen =
+      posix::executablePath(path, reinterpret_cast<const char*>(getauxval(AT_EXECFN)));
+  if (chosen != path) {
+    const std::size_t size = std::strlen(chosen);
+    const std::size_t kept = size < capacity - 1 ? size : capacity - 1;
+    std::memmove(path, chosen, kept);
+    path[kept] = '\0';
+  }
   base = imageStart;
   return true;
 }
 
 const char MODULE_PATH_SEPARATORS[] = "/";
 
+// A program of its own built on these streams defines its own name.
+[[gnu::weak]] extern const char PROGRAM_FILE_NAME[] = "wciecie";
+
+namespace posix {
+
+namespace {
+// A path whose last component is a file name.
+bool namesAFile(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  return path[std::strlen(path) - 1] != '/';
+}
+}  // namespace
+
+const char* executablePath(const char* fromSystem, const char* fromExec) noexcept {
+  if (namesAFile(fromSystem)) return fromSystem;
+  if (namesAFile(fromExec)) return fromExec;
+  return PROGRAM_FILE_NAME;
+}
+
+}  // namespace posix
+
 // The terminal takes the program's bytes as they are: nothing to convert.
 void toConsoleCharacters(char*, std::size_t) noexcept {}
 
 void deliverFaultsTo(TrapHandler onTrap) noexcept {
   trapHandler = onTrap;
+  // Whoever started the program may have blocked them; a fault while blocked would
+  // end the process the system's way, without a report.
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int signalNumber : FAULT_SIGNALS) sigaddset(&faults, signalNumber);
+  pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
   stack_t stack{};
   stack.ss_sp = alternateStack;
   stack.ss_size = sizeof alternateStack;

@@ -58,11 +58,20 @@ ReadResult readBytes(Handle handle, void* buffer, std::size_t capacity) noexcept
   return {count, 0};
 }
 
-// The streams' handles are synchronous: one successful call has written everything.
+// A call may write less than it was given (a pipe, a console, a call clamped to the
+// largest count): the rest goes out with the next, as on every other system.
 std::int32_t writeBytes(Handle handle, const void* bytes, std::size_t count) noexcept {
-  DWORD written = 0;
-  if (!WriteFile(toSystem(handle), bytes, clampedCount(count), &written, nullptr))
-    return lastError();
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    DWORD written = 0;
+    if (!WriteFile(toSystem(handle), next, clampedCount(count), &written, nullptr))
+      return lastError();
+    // A successful call that wrote nothing would never end the loop; the system
+    // reports a full disk as a failure, so this is a device that takes no more.
+    if (written == 0) return ERROR_WRITE_FAULT;
+    next += written;
+    count -= written;
+  }
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/platform.h"
 #include "console/platform_failure.h"
 
 namespace platform {
@@ -64,9 +65,11 @@ LONG WINAPI onStackOverflow(EXCEPTION_POINTERS* pointers) {
 
 }  // namespace
 
-void writeStandardErrorOnce(const char* bytes, std::size_t count) noexcept {
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes, static_cast<DWORD>(count), &written, nullptr);
+// Through the streams' own writer, so a short write is continued here too.
+void writeStandardError(const char* bytes, std::size_t count) noexcept {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == INVALID_HANDLE_VALUE || error == nullptr) return;
+  writeBytes(reinterpret_cast<Handle>(error), bytes, count);
 }
 
 bool findModule(CodeAddress location, char* path, std::size_t capacity,
