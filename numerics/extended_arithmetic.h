@@ -53,7 +53,8 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 
 // Raised from a check that found a trap flag; `site` is the address of the checked
 // instruction (see CHECK_SITE below), which the failure report names.
-[[noreturn, gnu::noinline, gnu::cold]] void raiseFloatTrap(std::uint16_t status, std::uintptr_t site);
+[[noreturn, gnu::noinline, gnu::cold]] void raiseFloatTrap(std::uint16_t status,
+                                                           std::uintptr_t site);
 
 [[gnu::always_inline]] inline void check(std::uint16_t status, std::uintptr_t site) {
   if (status & STATUS_TRAP_FLAGS) [[unlikely]]
