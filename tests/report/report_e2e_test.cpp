@@ -120,7 +120,9 @@ const SiteCase SITE_CASES[] = {
     // at the check of the statement that filled the buffer; a failed run's at the
     // check after the reporter's write-out. (A full device is a character device,
     // written out after every statement: it would fail at the first prompt's check.)
-    {"check of the first write-out", {"5000", "5000", "5300", "5400", "60", "55"}, "EInOutError",
+    {"check of the first write-out",
+     {"5000", "5000", "5300", "5400", "60", "55"},
+     "EInOutError",
      Output::OutputReaderGone},
     {"check of the reporter's write-out", {"x"}, "EInOutError", Output::OutputReaderGone},
     {"check of the first prompt", {"5000"}, "EInOutError", Output::OutputToFull},
@@ -157,9 +159,9 @@ TEST(FailedRun, EachOperationFailsAtDigitsOfItsOwn) {
       child.input = input;
       const ChildResult result = runProgram({PROGRAM}, child);
       EXPECT_EQ(result.exitCode, 1) << c.operation;
-      EXPECT_EQ(firstLine(maskLocations(result.error)),
-                "Exception " + std::string(c.failureClass) + " in module " + MODULE +
-                    " at XXXXXXXX.\r\n")
+      EXPECT_EQ(
+          firstLine(maskLocations(result.error)),
+          "Exception " + std::string(c.failureClass) + " in module " + MODULE + " at XXXXXXXX.\r\n")
           << c.operation << ", run " << run + 1;
       maskLocations(result.error, &digits);
     }
