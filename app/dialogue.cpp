@@ -144,3 +144,7 @@ void runDialogue() {
   writeResult(data);
   waitForEnter();
 }
+
+void resetDialogueRecord() {
+  theRun = IntersectionData{};
+}
