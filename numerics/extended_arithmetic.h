@@ -71,12 +71,14 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 // reads the status word and, in the same statement, takes the label's address as
 // an output. The address travels to the slow path as a value, not as the return
 // address of the slow call. So the compiler may lay out, merge or duplicate the
-// slow paths as it likes (a line number passed to them, as before, did not keep
-// two checks on one line apart once their slow paths looked alike): it cannot
-// change which address a trap reports. Every instruction in the code has its own
-// address; where the optimiser duplicates a statement (unrolling, say), each copy
-// is an operation of its own in the code, with its own label. The address costs
-// one `lea` beside the operation, off its dependency chain.
+// slow paths as it likes (and it does merge alike slow paths: a line number passed
+// to them would not keep two checks on one line apart): it cannot change which
+// address a trap reports. Each operation in the code has the address of its own
+// instruction; where the optimiser duplicates a statement (unrolling, say), each
+// copy is an operation of its own in the code, with its own label. Two checks of
+// the source could only share an address if the compiler emitted them as one
+// instruction, merging the same operation of two branches into their common tail.
+// The address costs one `lea` beside the operation, off its dependency chain.
 //
 // CHECK_SITE(mnemonics) opens the statement's text: the label, then the
 // instructions. CHECK_SITE_TAKE closes it: the label's address into operand
