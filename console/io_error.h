@@ -38,7 +38,7 @@ namespace io_detail {
 // the statement before, whose stream operation sets the code.
 [[gnu::always_inline]] inline void checkIoResult() {
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("") CHECK_SITE_TAKE : [site] "=r"(site) : : "memory");
+  asm volatile(WCIECIE_CHECK_SITE("") WCIECIE_CHECK_SITE_TAKE : [site] "=r"(site) : : "memory");
   if (pendingIoError != 0) [[unlikely]]
     io_detail::raiseIoFailure(site);
 }

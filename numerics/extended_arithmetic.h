@@ -52,7 +52,7 @@ inline constexpr std::uint16_t STATUS_OVERFLOW = 0x0008;
 inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 
 // Raised from a check that found a trap flag; `site` is the address of the checked
-// instruction (see CHECK_SITE below), which the failure report names.
+// instruction (see WCIECIE_CHECK_SITE below), which the failure report names.
 [[noreturn, gnu::noinline, gnu::cold]] void raiseFloatTrap(std::uint16_t status,
                                                            std::uintptr_t site);
 
@@ -80,14 +80,14 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 // instruction, merging the same operation of two branches into their common tail.
 // The address costs one `lea` beside the operation, off its dependency chain.
 //
-// CHECK_SITE(mnemonics) opens the statement's text: the label, then the
-// instructions. CHECK_SITE_TAKE closes it: the label's address into operand
+// WCIECIE_CHECK_SITE(mnemonics) opens the statement's text: the label, then the
+// instructions. WCIECIE_CHECK_SITE_TAKE closes it: the label's address into operand
 // [site]. Usable by any check of the program (the I/O check uses them too).
-#define CHECK_SITE(instructions) ".Lcheck_site%=:\n\t" instructions
+#define WCIECIE_CHECK_SITE(instructions) ".Lcheck_site%=:\n\t" instructions
 #if defined(__x86_64__)
-#define CHECK_SITE_TAKE "\n\tleaq .Lcheck_site%=(%%rip), %q[site]"
+#define WCIECIE_CHECK_SITE_TAKE "\n\tleaq .Lcheck_site%=(%%rip), %q[site]"
 #elif defined(__i386__)
-#define CHECK_SITE_TAKE "\n\tmovl $.Lcheck_site%=, %k[site]"
+#define WCIECIE_CHECK_SITE_TAKE "\n\tmovl $.Lcheck_site%=, %k[site]"
 #else
 #error "the checked operations are x87 instructions: x86 or x86-64 only"
 #endif
@@ -97,7 +97,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("faddp\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("faddp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : "=t"(r), "=a"(status), [site] "=r"(site)
                : "0"(b), "u"(a)
                : "st(1)");
@@ -110,7 +110,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   std::uint16_t status;
   std::uintptr_t site;
   // With the operand b on top, the assembler's fsubrp computes st(1) - st(0) = a - b.
-  asm volatile(CHECK_SITE("fsubrp\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fsubrp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : "=t"(r), "=a"(status), [site] "=r"(site)
                : "0"(b), "u"(a)
                : "st(1)");
@@ -122,7 +122,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("fmulp\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fmulp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : "=t"(r), "=a"(status), [site] "=r"(site)
                : "0"(b), "u"(a)
                : "st(1)");
@@ -135,7 +135,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   std::uint16_t status;
   std::uintptr_t site;
   // As with fsubrp: st(1) / st(0) = a / b.
-  asm volatile(CHECK_SITE("fdivrp\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fdivrp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : "=t"(r), "=a"(status), [site] "=r"(site)
                : "0"(b), "u"(a)
                : "st(1)");
@@ -148,7 +148,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("fsqrt\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fsqrt\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : "=t"(r), "=a"(status), [site] "=r"(site)
                : "0"(x));
   x87_detail::check(status, site);
@@ -160,7 +160,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("fpatan\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fpatan\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : "=t"(r), "=a"(status), [site] "=r"(site)
                : "0"(1.0L), "u"(q)
                : "st(1)");
@@ -175,7 +175,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("fsin\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fsin\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : "=t"(r), "=a"(status), [site] "=r"(site)
                : "0"(x));
   x87_detail::check(status, site);
@@ -186,7 +186,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("fcos\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fcos\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : "=t"(r), "=a"(status), [site] "=r"(site)
                : "0"(x));
   x87_detail::check(status, site);
@@ -199,7 +199,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   double d;
   std::uint16_t status;
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("fstpl %[d]\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fstpl %[d]\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : [d] "=m"(d), "=a"(status), [site] "=r"(site)
                : "t"(x)
                : "st");

@@ -156,7 +156,7 @@ std::int64_t roundToInteger(long double x) {
   std::int64_t result;
   std::uint16_t status;
   std::uintptr_t site;
-  asm volatile(CHECK_SITE("fistpll %[result]\n\tfnstsw %%ax") CHECK_SITE_TAKE
+  asm volatile(WCIECIE_CHECK_SITE("fistpll %[result]\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
                : [result] "=m"(result), "=a"(status), [site] "=r"(site)
                : "t"(x)
                : "st");
