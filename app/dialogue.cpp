@@ -38,11 +38,12 @@ void writeWholeLine(const char (&text)[N]) {
 }
 
 // One entry, short of its check: the number, stored to double where a value beyond
-// the double range traps (at the caller's own site), then the rest of the line. A
-// bad entry is reported only at the check, once its whole line is consumed.
-[[gnu::always_inline]] inline void enter(double& field, unsigned siteLine = __builtin_LINE()) {
+// the double range traps (inlined, so each entry's store is a trap site of its own),
+// then the rest of the line. A bad entry is reported only at the check, once its
+// whole line is consumed.
+[[gnu::always_inline]] inline void enter(double& field) {
   ConsoleInput& input = consoleInput();
-  field = storeDouble(readReal(input), siteLine);
+  field = storeDouble(readReal(input));
   input.skipLine();
 }
 
@@ -142,4 +143,8 @@ void runDialogue() {
   computePoint(data);
   writeResult(data);
   waitForEnter();
+}
+
+void resetDialogueRecord() {
+  theRun = IntersectionData{};
 }

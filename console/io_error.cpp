@@ -60,8 +60,7 @@ EInOutError createIoFailure() noexcept {
 }
 
 namespace io_detail {
-void raiseIoFailure(unsigned /*siteLine*/) {
-  const CodeAddress site = reinterpret_cast<CodeAddress>(__builtin_return_address(0));
+void raiseIoFailure(std::uintptr_t site) {
   raiseFailure(createIoFailure(), site);
 }
 }  // namespace io_detail

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "failures/failure.h"
+#include "numerics/extended_arithmetic.h"
 
 // 0 means none. Set by the streams and by the number reader; a later success never
 // clears it; only createIoFailure reads and clears it. A plain variable: the dialogue
@@ -24,15 +25,20 @@ inline constexpr std::int32_t IO_INVALID_NUMBER = 106;   // an entry that is not
 EInOutError createIoFailure() noexcept;
 
 namespace io_detail {
-// `siteLine` keeps the slow paths of different check sites apart (see checkIoResult).
-[[noreturn, gnu::noinline, gnu::cold]] void raiseIoFailure(unsigned siteLine);
+// `site` is the address of the check that found the code (see checkIoResult).
+[[noreturn, gnu::noinline, gnu::cold]] void raiseIoFailure(std::uintptr_t site);
 }  // namespace io_detail
 
 // Returns at once while nothing is pending; otherwise raises the I/O failure with
-// the point just after this check as its location. Inlined, so that every call site
-// is a location of its own.
-[[gnu::always_inline]] inline void checkIoResult(
-    unsigned siteLine = __builtin_LINE()) {
+// this check as its location. Inlined, so that every call site is a check of its
+// own: an asm statement marks the check with a label numbered for each emitted copy
+// and takes that label's address, which the slow path receives as a value, just as
+// the x87 checks do (extended_arithmetic.h tells why the address is not left to the
+// return address of the slow call). The memory clobber keeps the mark in order with
+// the statement before, whose stream operation sets the code.
+[[gnu::always_inline]] inline void checkIoResult() {
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("") WCIECIE_CHECK_SITE_TAKE : [site] "=r"(site) : : "memory");
   if (pendingIoError != 0) [[unlikely]]
-    io_detail::raiseIoFailure(siteLine);
+    io_detail::raiseIoFailure(site);
 }

@@ -19,8 +19,7 @@ std::uint16_t currentControlWord() noexcept {
 
 namespace x87_detail {
 
-void raiseFloatTrap(std::uint16_t status, unsigned /*siteLine*/) {
-  const CodeAddress site = reinterpret_cast<CodeAddress>(__builtin_return_address(0));
+void raiseFloatTrap(std::uint16_t status, std::uintptr_t site) {
   // The flags are sticky: clear them, or every later check would find them again.
   asm volatile("fnclex");
   TrapRecord trap;

@@ -8,7 +8,8 @@
 // compile time, and a store to double is checked in the very instruction pair that
 // performs it (an unmasked x87 trap on a store would only surface at the next
 // floating-point instruction, which may never come). When a check finds one of the
-// three flags, the trap is raised at once with the check site as its location.
+// three flags, the trap is raised at once, located at the checked instruction
+// itself (see "How a check site keeps its identity" below).
 //
 // Operations that cannot raise one of the three (for instance the digit
 // accumulation of the number reader, bounded far below the extended range) may be
@@ -56,100 +57,158 @@ inline constexpr std::uint16_t STATUS_ZERO_DIVIDE = 0x0004;
 inline constexpr std::uint16_t STATUS_OVERFLOW = 0x0008;
 inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 
-// Raised from a check that found a trap flag. `siteLine` only keeps the slow paths
-// of different check sites apart, so the compiler cannot merge them and every site
-// keeps its own code location (the return address of this call).
-[[noreturn, gnu::noinline, gnu::cold]] void raiseFloatTrap(std::uint16_t status, unsigned siteLine);
+// Raised from a check that found a trap flag; `site` is the address of the checked
+// instruction (see WCIECIE_CHECK_SITE below), which the failure report names.
+[[noreturn, gnu::noinline, gnu::cold]] void raiseFloatTrap(std::uint16_t status,
+                                                           std::uintptr_t site);
 
-[[gnu::always_inline]] inline void check(std::uint16_t status, unsigned siteLine) {
+[[gnu::always_inline]] inline void check(std::uint16_t status, std::uintptr_t site) {
   if (status & STATUS_TRAP_FLAGS) [[unlikely]]
-    raiseFloatTrap(status, siteLine);
+    raiseFloatTrap(status, site);
 }
 
 }  // namespace x87_detail
 
+// How a check site keeps its identity.
+//
+// A trap is located at the instruction that raised it: every checked operation
+// below is one asm statement that starts with a label of its own (`%=` gives each
+// emitted copy of the statement a number of its own), performs the instruction,
+// reads the status word and, in the same statement, takes the label's address as
+// an output. The address travels to the slow path as a value, not as the return
+// address of the slow call. So the compiler may lay out, merge or duplicate the
+// slow paths as it likes (and it does merge alike slow paths: a line number passed
+// to them would not keep two checks on one line apart): it cannot change which
+// address a trap reports. Each operation in the code has the address of its own
+// instruction; where the optimiser duplicates a statement (unrolling, say), each
+// copy is an operation of its own in the code, with its own label. Two checks of
+// the source could only share an address if the compiler emitted them as one
+// instruction, merging the same operation of two branches into their common tail.
+// The address costs one `lea` beside the operation, off its dependency chain.
+//
+// WCIECIE_CHECK_SITE(mnemonics) opens the statement's text: the label, then the
+// instructions. WCIECIE_CHECK_SITE_TAKE closes it: the label's address into operand
+// [site]. Usable by any check of the program (the I/O check uses them too).
+#define WCIECIE_CHECK_SITE(instructions) ".Lcheck_site%=:\n\t" instructions
+#if defined(__x86_64__)
+#define WCIECIE_CHECK_SITE_TAKE "\n\tleaq .Lcheck_site%=(%%rip), %q[site]"
+#elif defined(__i386__)
+#define WCIECIE_CHECK_SITE_TAKE "\n\tmovl $.Lcheck_site%=, %k[site]"
+#else
+#error "the checked operations are x87 instructions: x86 or x86-64 only"
+#endif
+
 // a + b, a - b, a * b, a / b, each rounded once to the extended format.
-[[gnu::always_inline]] inline long double extAdd(long double a, long double b,
-                                                 unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline long double extAdd(long double a, long double b) {
   long double r;
   std::uint16_t status;
-  asm volatile("faddp\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(b), "u"(a) : "st(1)");
-  x87_detail::check(status, siteLine);
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("faddp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : "=t"(r), "=a"(status), [site] "=r"(site)
+               : "0"(b), "u"(a)
+               : "st(1)");
+  x87_detail::check(status, site);
   return r;
 }
 
-[[gnu::always_inline]] inline long double extSub(long double a, long double b,
-                                                 unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline long double extSub(long double a, long double b) {
   long double r;
   std::uint16_t status;
+  std::uintptr_t site;
   // With the operand b on top, the assembler's fsubrp computes st(1) - st(0) = a - b.
-  asm volatile("fsubrp\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(b), "u"(a) : "st(1)");
-  x87_detail::check(status, siteLine);
+  asm volatile(WCIECIE_CHECK_SITE("fsubrp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : "=t"(r), "=a"(status), [site] "=r"(site)
+               : "0"(b), "u"(a)
+               : "st(1)");
+  x87_detail::check(status, site);
   return r;
 }
 
-[[gnu::always_inline]] inline long double extMul(long double a, long double b,
-                                                 unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline long double extMul(long double a, long double b) {
   long double r;
   std::uint16_t status;
-  asm volatile("fmulp\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(b), "u"(a) : "st(1)");
-  x87_detail::check(status, siteLine);
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("fmulp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : "=t"(r), "=a"(status), [site] "=r"(site)
+               : "0"(b), "u"(a)
+               : "st(1)");
+  x87_detail::check(status, site);
   return r;
 }
 
-[[gnu::always_inline]] inline long double extDiv(long double a, long double b,
-                                                 unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline long double extDiv(long double a, long double b) {
   long double r;
   std::uint16_t status;
+  std::uintptr_t site;
   // As with fsubrp: st(1) / st(0) = a / b.
-  asm volatile("fdivrp\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(b), "u"(a) : "st(1)");
-  x87_detail::check(status, siteLine);
+  asm volatile(WCIECIE_CHECK_SITE("fdivrp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : "=t"(r), "=a"(status), [site] "=r"(site)
+               : "0"(b), "u"(a)
+               : "st(1)");
+  x87_detail::check(status, site);
   return r;
 }
 
 // The x87 square root, correctly rounded to extended.
-[[gnu::always_inline]] inline long double extSqrt(long double x, unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline long double extSqrt(long double x) {
   long double r;
   std::uint16_t status;
-  asm volatile("fsqrt\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(x));
-  x87_detail::check(status, siteLine);
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("fsqrt\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : "=t"(r), "=a"(status), [site] "=r"(site)
+               : "0"(x));
+  x87_detail::check(status, site);
   return r;
 }
 
 // The x87 partial arctangent of (q, 1): arctan q in [-pi/2, pi/2].
-[[gnu::always_inline]] inline long double extArctan(long double q, unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline long double extArctan(long double q) {
   long double r;
   std::uint16_t status;
-  asm volatile("fpatan\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(1.0L), "u"(q) : "st(1)");
-  x87_detail::check(status, siteLine);
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("fpatan\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : "=t"(r), "=a"(status), [site] "=r"(site)
+               : "0"(1.0L), "u"(q)
+               : "st(1)");
+  x87_detail::check(status, site);
   return r;
 }
 
 // The x87 sine and cosine. The instruction leaves an argument of magnitude 2^63 or
 // more unreduced and says so in C2; the result is then +0. An infinite argument is
 // an invalid operation.
-[[gnu::always_inline]] inline long double extSin(long double x, unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline long double extSin(long double x) {
   long double r;
   std::uint16_t status;
-  asm volatile("fsin\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(x));
-  x87_detail::check(status, siteLine);
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("fsin\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : "=t"(r), "=a"(status), [site] "=r"(site)
+               : "0"(x));
+  x87_detail::check(status, site);
   return (status & x87_detail::STATUS_C2) ? 0.0L : r;
 }
 
-[[gnu::always_inline]] inline long double extCos(long double x, unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline long double extCos(long double x) {
   long double r;
   std::uint16_t status;
-  asm volatile("fcos\n\tfnstsw %%ax" : "=t"(r), "=a"(status) : "0"(x));
-  x87_detail::check(status, siteLine);
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("fcos\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : "=t"(r), "=a"(status), [site] "=r"(site)
+               : "0"(x));
+  x87_detail::check(status, site);
   return (status & x87_detail::STATUS_C2) ? 0.0L : r;
 }
 
 // Rounds an extended value to double as a store does: a finite value beyond the
 // double range is an overflow here; infinities pass, tiny values become subnormal.
-[[gnu::always_inline]] inline double storeDouble(long double x, unsigned siteLine = __builtin_LINE()) {
+[[gnu::always_inline]] inline double storeDouble(long double x) {
   double d;
   std::uint16_t status;
-  asm volatile("fstpl %0\n\tfnstsw %%ax" : "=m"(d), "=a"(status) : "t"(x) : "st");
-  x87_detail::check(status, siteLine);
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("fstpl %[d]\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : [d] "=m"(d), "=a"(status), [site] "=r"(site)
+               : "t"(x)
+               : "st");
+  x87_detail::check(status, site);
   return d;
 }

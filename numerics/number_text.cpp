@@ -147,10 +147,20 @@ bool isNan(long double x) {
 }
 
 // Rounds to an integer under the run's rounding mode (to nearest, ties to even), as
-// the x87 integer store does.
+// the x87 integer store does. formDigits only passes values below 1.6e18, far inside
+// the 64-bit range; a value outside it (or a NaN) would store the integer indefinite
+// and set the invalid-operation flag, which a later, unrelated check would then
+// report as its own. So the store is checked like every other operation that can
+// raise the flag: such a value traps here, at this site.
 std::int64_t roundToInteger(long double x) {
   std::int64_t result;
-  asm("fistpll %0" : "=m"(result) : "t"(x) : "st");
+  std::uint16_t status;
+  std::uintptr_t site;
+  asm volatile(WCIECIE_CHECK_SITE("fistpll %[result]\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
+               : [result] "=m"(result), "=a"(status), [site] "=r"(site)
+               : "t"(x)
+               : "st");
+  x87_detail::check(status, site);
   return result;
 }
 

@@ -28,6 +28,12 @@ void require(bool condition, const char* promise) {
   std::abort();
 }
 
+std::uint16_t x87StatusWord() {
+  std::uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  return status;
+}
+
 class BytesSource {
  public:
   BytesSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -126,10 +132,17 @@ void fuzzNumberText(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   switch (data[0] % 3) {
     case 0:
-      return fuzzTextToReal(data + 1, size - 1);
+      fuzzTextToReal(data + 1, size - 1);
+      break;
     case 1:
-      return fuzzReadReal(data + 1, size - 1);
+      fuzzReadReal(data + 1, size - 1);
+      break;
     default:
-      return fuzzRealToText(data + 1, size - 1);
+      fuzzRealToText(data + 1, size - 1);
+      break;
   }
+  // A flag left set would be found by the next checked operation of the program and
+  // reported there, at the wrong place. A trap clears the flags it raised.
+  require((x87StatusWord() & STATUS_TRAP_FLAGS) == 0,
+          "no invalid-operation, zero-divide or overflow flag left set");
 }

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 
 using report_test::ChildResult;
 using report_test::ChildRun;
+using report_test::firstLine;
 using report_test::maskLocations;
 using report_test::Output;
 using report_test::runProgram;
@@ -80,6 +82,103 @@ TEST(FailedRun, SameSiteSameDigitsOtherSiteOtherDigits) {
   EXPECT_EQ(digits[0], digits[1]);
   EXPECT_NE(digits[0], digits[2]);
   EXPECT_NE(digits[2], digits[3]);
+}
+
+// Every operation of a run that can fail is a site of its own: a trap or I/O failure
+// in one operation names the same digits in every run, and no other operation names
+// the same digits. Each row makes the run fail in one operation; rows that name the
+// same operation fail there by other inputs (or with another failure class) and
+// must agree. The location is the checked instruction itself, so it must not hang
+// on how the compiler laid out, merged or duplicated the slow paths of the checks.
+struct SiteCase {
+  const char* operation;
+  std::vector<std::string> entries;  // the lines fed to the dialogue, then an empty one
+  const char* failureClass;
+  Output output = Output::Separate;
+};
+
+std::string entryLines(const std::vector<std::string>& entries) {
+  std::string input;
+  for (const std::string& entry : entries) input += entry + "\n";
+  return input + "\n";
+}
+
+const SiteCase SITE_CASES[] = {
+    // Reading and storing the entries: each entry's store to double, the reader's
+    // own scaling (one operation, whichever entry it reads), each entry's check.
+    {"store of entry 1", {"1e400"}, "EOverflow"},
+    {"store of entry 2", {"0", "1e400"}, "EOverflow"},
+    {"store of entry 3", {"0", "0", "1e400"}, "EOverflow"},
+    {"store of entry 4", {"0", "0", "0", "1e400"}, "EOverflow"},
+    {"store of entry 5", {"0", "0", "0", "0", "1e400"}, "EOverflow"},
+    {"store of entry 6", {"0", "0", "0", "0", "0", "1e400"}, "EOverflow"},
+    {"scaling in the reader", {"1e5119"}, "EOverflow"},
+    {"scaling in the reader", {"0", "0", "0", "-1e5119"}, "EOverflow"},
+    {"check of entry 1", {"x"}, "EInOutError"},
+    {"check of entry 2", {"0", "x"}, "EInOutError"},
+    {"check of entry 3", {"0", "0", "x"}, "EInOutError"},
+    {"check of entry 4", {"0", "0", "0", "x"}, "EInOutError"},
+    {"check of entry 5", {"0", "0", "0", "0", "x"}, "EInOutError"},
+    {"check of entry 6", {"0", "0", "0", "0", "0", "x"}, "EInOutError"},
+    // Writing into a pipe whose reader has gone: the first write-out (128 bytes) fails
+    // at the check of the statement that filled the buffer; a failed run's at the
+    // check after the reporter's write-out. (A full device is a character device,
+    // written out after every statement: it would fail at the first prompt's check.)
+    {"check of the first write-out",
+     {"5000", "5000", "5300", "5400", "60", "55"},
+     "EInOutError",
+     Output::OutputReaderGone},
+    {"check of the reporter's write-out", {"x"}, "EInOutError", Output::OutputReaderGone},
+    {"check of the first prompt", {"5000"}, "EInOutError", Output::OutputToFull},
+    // The differences: 1e6000 reads as infinity and is stored as it is.
+    {"xB - xA", {"1e6000", "0", "1e6000", "0", "60", "55"}, "EInvalidOp"},
+    {"store of dxAB", {"-1e308", "0", "1e308", "0", "60", "55"}, "EOverflow"},
+    {"yB - yA", {"0", "1e6000", "0", "1e6000", "60", "55"}, "EInvalidOp"},
+    {"store of dyAB", {"0", "-1e308", "0", "1e308", "60", "55"}, "EOverflow"},
+    // The computation, step by step.
+    {"store of dAB", {"0", "0", "1.5e308", "1.5e308", "50", "50"}, "EOverflow"},
+    {"dyAB / dxAB", {"0", "0", "1e6000", "1e6000", "60", "55"}, "EInvalidOp"},
+    {"alpha + beta", {"5000", "5000", "5300", "5400", "1e6000", "-1e6000"}, "EInvalidOp"},
+    {"store of the angle sum", {"1000", "2000", "1250", "2100", "1e308", "1e308"}, "EOverflow"},
+    {"sine of alpha", {"5000", "5000", "5300", "5400", "1e6000", "55"}, "EInvalidOp"},
+    {"sine of alpha times dAB", {"0", "0", "1e6000", "0", "0", "55"}, "EInvalidOp"},
+    {"sine of the angle sum", {"5000", "5000", "5300", "5400", "60", "1e6000"}, "EInvalidOp"},
+    {"quotient of the sine rule", {"5000", "5000", "5300", "5400", "30", "-30"}, "EZeroDivide"},
+    {"quotient of the sine rule", {"5000", "5000", "5300", "5400", "0", "0"}, "EInvalidOp"},
+    {"store of dBP", {"0", "0", "1e300", "0", "100", "-99.99999999"}, "EOverflow"},
+    {"xB + dxBP", {"0", "0", "1e6000", "0", "60", "55"}, "EInvalidOp"},
+    {"store of xP", {"1.6e308", "0", "1.75e308", "0", "20", "150"}, "EOverflow"},
+    {"yB + dyBP", {"0", "0", "0", "-1e6000", "60", "55"}, "EInvalidOp"},
+    {"store of yP", {"0", "0", "0", "1.75e308", "20", "150"}, "EOverflow"},
+};
+
+TEST(FailedRun, EachOperationFailsAtDigitsOfItsOwn) {
+  std::map<std::string, std::string> digitsOfOperation;
+  std::map<std::string, std::string> operationOfDigits;
+  for (const SiteCase& c : SITE_CASES) {
+    const std::string input = entryLines(c.entries);
+    std::vector<std::string> digits;
+    for (int run = 0; run < 2; ++run) {
+      ChildRun child = withOutput(c.output);
+      child.input = input;
+      const ChildResult result = runProgram({PROGRAM}, child);
+      EXPECT_EQ(result.exitCode, 1) << c.operation;
+      EXPECT_EQ(
+          firstLine(maskLocations(result.error)),
+          "Exception " + std::string(c.failureClass) + " in module " + MODULE + " at XXXXXXXX.\r\n")
+          << c.operation << ", run " << run + 1;
+      maskLocations(result.error, &digits);
+    }
+    ASSERT_EQ(digits.size(), 2u) << c.operation;
+    EXPECT_EQ(digits[0], digits[1]) << c.operation << ": not the same digits in two runs";
+
+    const auto [known, firstOfOperation] = digitsOfOperation.emplace(c.operation, digits[0]);
+    EXPECT_EQ(known->second, digits[0]) << c.operation << ": another site for the same operation";
+    if (!firstOfOperation) continue;
+    const auto [owner, firstOfDigits] = operationOfDigits.emplace(digits[0], c.operation);
+    EXPECT_TRUE(firstOfDigits) << c.operation << " and " << owner->second << " share the digits "
+                               << digits[0];
+  }
 }
 
 TEST(FailedRun, WithErrorStreamClosedWritesNothingAndEndsWithCodeOne) {
