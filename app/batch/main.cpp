@@ -552,6 +552,8 @@ class Run {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+  // Line ends are written as they are meant: CR LF, never translated twice.
+  _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   initNumericEnvironment();
