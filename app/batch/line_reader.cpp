@@ -3,13 +3,29 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace batch {
 
 namespace {
 constexpr std::size_t BLOCK = 1 << 20;
 }
 
-LineReader::LineReader(std::FILE* file) : file_(file), buffer_(2 * BLOCK) {}
+LineReader::LineReader(int fd) : fd_(fd), buffer_(2 * BLOCK) {}
+
+namespace {
+long readSome(int fd, char* into, std::size_t size) {
+#ifdef _WIN32
+  return _read(fd, into, static_cast<unsigned>(size > 0x40000000u ? 0x40000000u : size));
+#else
+  return ::read(fd, into, size);
+#endif
+}
+}  // namespace
 
 // Moves what is left to the front and reads more behind it; the buffer grows only
 // when a single line fills it.
@@ -21,17 +37,20 @@ bool LineReader::fill() {
     begin_ = 0;
   }
   if (buffer_.size() - end_ < BLOCK) buffer_.resize(buffer_.size() * 2);
-  const std::size_t n = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
-  end_ += n;
-  bytesRead_ += n;
-  if (n == 0) {
+  long n;
+  do {
+    n = readSome(fd_, buffer_.data() + end_, buffer_.size() - end_);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
     atEnd_ = true;
-    if (std::ferror(file_)) {
+    if (n < 0) {
       failed_ = true;
       error_ = errno;
     }
     return false;
   }
+  end_ += static_cast<std::size_t>(n);
+  bytesRead_ += static_cast<std::uint64_t>(n);
   return true;
 }
 

@@ -2,16 +2,17 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace batch {
 
+// Reads whatever the descriptor has (a pipe's rows are handled as they come), and
+// retries an interrupted read.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* file);
+  explicit LineReader(int fd);
   // The next line with its line end (none on a last line without one); false at the
   // end of input or on a read error (then failed() is true). The view lives until
   // the next call.
@@ -23,7 +24,7 @@ class LineReader {
  private:
   bool fill();
 
-  std::FILE* file_;
+  int fd_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
   std::size_t scanned_ = 0;  // bytes after begin_ known to hold no line end

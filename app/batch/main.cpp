@@ -1,6 +1,9 @@
 // wciecie-batch: many points in one run, each computed by the dialogue's exact
 // engine. Reading, grouping and writing happen in the main thread; inline rows are
 // computed by worker threads in chunks, and written in input order.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -12,12 +15,11 @@
 #include <thread>
 #include <unordered_map>
 #include <vector>
-
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
-#include <sys/stat.h>
 
 #include "app/batch/line_reader.h"
 #include "app/batch/options.h"
@@ -66,7 +68,7 @@ std::string withLineEnds(const char* text) {
 
 struct Input {
   std::string name;  // as given; "-" for standard input
-  std::FILE* file = nullptr;
+  int fd = -1;
   std::uint64_t size = 0;  // bytes of a regular file, 0 when unknown
 };
 
@@ -75,24 +77,32 @@ Input openInput(const std::string& name) {
   input.name = name;
   if (name == "-") {
 #ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(0, _O_BINARY);
 #endif
-    input.file = stdin;
+    input.fd = 0;
   } else {
-    input.file = std::fopen(name.c_str(), "rb");
-    if (!input.file) usageError("cannot read " + name + ": " + std::strerror(errno));
+#ifdef _WIN32
+    input.fd = _open(name.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    input.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+    if (input.fd < 0) usageError("cannot read " + name + ": " + std::strerror(errno));
   }
   struct stat info {};
-#ifdef _WIN32
-  const int descriptor = _fileno(input.file);
-#else
-  const int descriptor = fileno(input.file);
-#endif
-  if (fstat(descriptor, &info) == 0) {
+  if (fstat(input.fd, &info) == 0) {
     if (S_ISDIR(info.st_mode)) usageError("cannot read " + name + ": " + std::strerror(EISDIR));
     if (S_ISREG(info.st_mode)) input.size = static_cast<std::uint64_t>(info.st_size);
   }
   return input;
+}
+
+void closeInput(const Input& input) {
+  if (input.fd <= 0) return;
+#ifdef _WIN32
+  _close(input.fd);
+#else
+  close(input.fd);
+#endif
 }
 
 // How the lines of one input are read: decided by its first row line.
@@ -112,7 +122,7 @@ using PointMap = std::unordered_map<std::string, KnownPoint>;
 PointMap loadKnownPoints(const Options& options) {
   PointMap points;
   Input input = openInput(options.pointsFile);
-  LineReader reader(input.file);
+  LineReader reader(input.fd);
   std::string_view line;
   std::vector<std::string_view> fields;
   Separator separator = options.separator;
@@ -147,7 +157,7 @@ PointMap loadKnownPoints(const Options& options) {
   }
   if (reader.failed())
     usageError("cannot read " + options.pointsFile + ": " + std::strerror(reader.error()));
-  if (input.file != stdin) std::fclose(input.file);
+  closeInput(input);
   return points;
 }
 
@@ -276,7 +286,7 @@ class Run {
     for (const Input& input : inputs) totalBytes_ += input.size;
     for (Input& input : inputs) {
       processInput(input);
-      if (input.file != stdin) std::fclose(input.file);
+      closeInput(input);
     }
     drain();
     flushGroup();
@@ -295,7 +305,7 @@ class Run {
 
  private:
   void processInput(Input& input) {
-    LineReader reader(input.file);
+    LineReader reader(input.fd);
     InputLayout layout;
     std::string_view line;
     std::uint64_t number = 0;
