@@ -135,18 +135,21 @@ bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLa
 NumberRead readNumber(std::string_view field, bool decimalComma) {
   if (field.empty() || field.size() > static_cast<std::size_t>(NUMBER_TOKEN_MAX))
     return {NumberStatus::NotANumber, 0};
-  char token[NUMBER_TOKEN_MAX];
-  bool digit = false;
-  bool exponent = false;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    char c = field[i];
-    if (c == ',' && decimalComma) c = '.';
-    if (c == 'e' || c == 'E') exponent = true;
-    if (!exponent && isDigit(c)) digit = true;
-    token[i] = c;
-  }
   // The mantissa must hold a digit: ".", "-." and "e5" are not numbers here.
+  bool digit = false;
+  bool comma = false;
+  for (char c : field) {
+    if (c == 'e' || c == 'E') break;
+    if (isDigit(c)) digit = true;
+    if (c == ',') comma = true;
+  }
   if (!digit) return {NumberStatus::NotANumber, 0};
+  const char* token = field.data();
+  char withPoint[NUMBER_TOKEN_MAX];
+  if (comma && decimalComma) {
+    for (std::size_t i = 0; i < field.size(); ++i) withPoint[i] = field[i] == ',' ? '.' : field[i];
+    token = withPoint;
+  }
   try {
     const TextToRealResult read = textToReal(token, field.size());
     if (read.errorPosition != 0) return {NumberStatus::NotANumber, 0};
