@@ -157,3 +157,21 @@ TEST(StandardOutput, FailedWriteIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A FILE whose folder does not exist is a usage error before any row is read.
+TEST(ReplacedFile, MissingFolderIsAUsageError) {
+  WorkFolder work;
+  batch_test::writeFile(work.path() / "rows.txt", rows(3, 1));
+  const batch_test::RunResult result =
+      batch_test::runBatch(work.path(), {"-o", "missing/out.txt", "rows.txt"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(
+      result.err,
+      "wciecie-batch: cannot write missing/out.txt: No such file or directory (try --help)\n");
+  EXPECT_EQ(work.names(), std::vector<std::string>{"rows.txt"});
+}
+
+}  // namespace
