@@ -148,8 +148,9 @@ bool ReplacedFile::open() {
     const std::string name = folder + "\\.wciecie-batch-" + std::to_string(GetCurrentProcessId()) +
                              "-" + std::to_string(attempt) + ".tmp";
     setPendingTemporary(name);
-    HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion, so that the Ctrl+C handler can remove it while it is open.
+    HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       temporary_ = name;
       handle_ = h;
