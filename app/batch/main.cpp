@@ -125,7 +125,8 @@ PointMap loadKnownPoints(const Options& options) {
   LineReader reader(input.fd);
   std::string_view line;
   std::vector<std::string_view> fields;
-  Separator separator = options.separator;
+  // A point list keeps its own separator, whatever the rows use.
+  Separator separator = Separator::Automatic;
   bool decided = false;
   std::uint64_t number = 0;
   const auto problem = [&](const std::string& what) {
@@ -135,7 +136,7 @@ PointMap loadKnownPoints(const Options& options) {
     ++number;
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
-    if (!decided && separator == Separator::Automatic) separator = detectSeparator(content);
+    if (!decided) separator = detectSeparator(content);
     decided = true;
     splitFields(content, separator, fields);
     if (fields.size() < 3 || fields[0].empty()) problem("a known point needs nr x y");
