@@ -74,8 +74,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     index = -1;
     const int c = getopt_long(argc, argv, ":o:qhV", LONG_OPTIONS, &index);
     if (c == -1) break;
-    const std::string given =
-        index >= 0 ? std::string("--") + LONG_OPTIONS[index].name : optionName(argv[optind - 1]);
+    const std::string given = index >= 0 ? std::string("--") + LONG_OPTIONS[index].name
+                                         : std::string("-") + static_cast<char>(c);
     const auto bad = [&] {
       problem = "bad value for " + given + ": " + optarg;
       return false;
