@@ -284,7 +284,14 @@ class Run {
   }
 
   void process(std::vector<Input>& inputs) {
-    for (const Input& input : inputs) totalBytes_ += input.size;
+    // A percent only when every input's size is known (no pipe among them).
+    for (const Input& input : inputs) {
+      if (input.size == 0) {
+        totalBytes_ = 0;
+        break;
+      }
+      totalBytes_ += input.size;
+    }
     for (Input& input : inputs) {
       processInput(input);
       closeInput(input);
