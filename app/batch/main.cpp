@@ -96,6 +96,14 @@ Input openInput(const std::string& name) {
   return input;
 }
 
+// Spreadsheets put a UTF-8 byte order mark before the first line of their CSV; it
+// belongs to no field.
+std::string_view withoutByteOrderMark(std::string_view line) {
+  constexpr std::string_view MARK = "\xEF\xBB\xBF";
+  if (line.substr(0, MARK.size()) == MARK) line.remove_prefix(MARK.size());
+  return line;
+}
+
 void closeInput(const Input& input) {
   if (input.fd <= 0) return;
 #ifdef _WIN32
@@ -133,7 +141,7 @@ PointMap loadKnownPoints(const Options& options) {
     usageError(options.pointsFile + ":" + std::to_string(number) + ": " + what);
   };
   while (reader.next(line)) {
-    ++number;
+    if (++number == 1) line = withoutByteOrderMark(line);
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
     if (!decided) separator = detectSeparator(content);
@@ -320,7 +328,7 @@ class Run {
     const bool parallel = !referenceForm_ && jobs_ > 1;
     if (parallel && !pool_) pool_ = std::make_unique<WorkerPool>(jobs_, options_.quality);
     while (reader.next(line)) {
-      ++number;
+      if (++number == 1) line = withoutByteOrderMark(line);
       const std::string_view content = contentOf(line);
       if (isBlank(content)) continue;
       if (!layout.decided && decideLayout(content, layout)) continue;
