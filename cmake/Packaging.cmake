@@ -1,4 +1,4 @@
-# Installation and the Debian package: the program and its manual page.
+# Installation and the Debian package: the programs and their manual pages.
 include(GNUInstallDirs)
 install(TARGETS wciecie RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Manual pages are installed compressed, as the Debian tools expect.
@@ -8,6 +8,15 @@ add_custom_command(OUTPUT ${WCIECIE_MANPAGE}
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/wciecie.1 VERBATIM)
 add_custom_target(manpage ALL DEPENDS ${WCIECIE_MANPAGE})
 install(FILES ${WCIECIE_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The second program, wciecie-batch, and its manual page.
+install(TARGETS wciecie-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(WCIECIE_BATCH_MANPAGE ${PROJECT_BINARY_DIR}/wciecie-batch.1.gz)
+add_custom_command(OUTPUT ${WCIECIE_BATCH_MANPAGE}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/docs/wciecie-batch.1 > ${WCIECIE_BATCH_MANPAGE}
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/wciecie-batch.1 VERBATIM)
+add_custom_target(batch_manpage ALL DEPENDS ${WCIECIE_BATCH_MANPAGE})
+install(FILES ${WCIECIE_BATCH_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_PACKAGE_NAME wciecie)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

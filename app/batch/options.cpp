@@ -1,0 +1,180 @@
+#include "app/batch/options.h"
+
+#include <getopt.h>
+
+#include <cstring>
+
+namespace batch {
+
+namespace {
+
+enum LongOnly : int {
+  OPT_POINTS = 256,
+  OPT_FORMAT,
+  OPT_DECIMALS,
+  OPT_SEPARATOR,
+  OPT_MAX_DIFF,
+  OPT_MIN_ANGLE,
+  OPT_SIGMA_ANGLE,
+  OPT_JOBS,
+};
+
+const option LONG_OPTIONS[] = {
+    {"points", required_argument, nullptr, OPT_POINTS},
+    {"output", required_argument, nullptr, 'o'},
+    {"format", required_argument, nullptr, OPT_FORMAT},
+    {"decimals", required_argument, nullptr, OPT_DECIMALS},
+    {"separator", required_argument, nullptr, OPT_SEPARATOR},
+    {"max-diff", required_argument, nullptr, OPT_MAX_DIFF},
+    {"min-angle", required_argument, nullptr, OPT_MIN_ANGLE},
+    {"sigma-angle", required_argument, nullptr, OPT_SIGMA_ANGLE},
+    {"jobs", required_argument, nullptr, OPT_JOBS},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A whole non-negative integer within [low, high].
+bool readInteger(const char* text, int low, int high, int& value) {
+  if (!*text) return false;
+  long long v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    v = v * 10 + (*p - '0');
+    if (v > high) return false;
+  }
+  if (v < low) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// A number of the rows' own grammar within [low, high].
+bool readFigure(const char* text, double low, double high, double& value) {
+  const NumberRead read = readNumber(text, false);
+  if (read.status != NumberStatus::Ok || !(read.value >= low && read.value <= high)) return false;
+  value = read.value;
+  return true;
+}
+
+std::string optionName(const char* argument) {
+  std::string name = argument;
+  const std::size_t equals = name.find('=');
+  if (equals != std::string::npos) name.resize(equals);
+  return name;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem) {
+  opterr = 0;
+  optind = 1;
+  int index = -1;
+  for (;;) {
+    index = -1;
+    const int c = getopt_long(argc, argv, ":o:qhV", LONG_OPTIONS, &index);
+    if (c == -1) break;
+    const std::string given = index >= 0 ? std::string("--") + LONG_OPTIONS[index].name
+                                         : std::string("-") + static_cast<char>(c);
+    const auto bad = [&] {
+      problem = "bad value for " + given + ": " + optarg;
+      return false;
+    };
+    switch (c) {
+      case OPT_POINTS:
+        options.pointsFile = optarg;
+        break;
+      case 'o':
+        options.outputFile = optarg;
+        if (options.outputFile.empty()) return bad();
+        break;
+      case OPT_FORMAT:
+        if (std::strcmp(optarg, "list") == 0)
+          options.format = Format::List;
+        else if (std::strcmp(optarg, "csv") == 0)
+          options.format = Format::Csv;
+        else if (std::strcmp(optarg, "tsv") == 0)
+          options.format = Format::Tsv;
+        else
+          return bad();
+        break;
+      case OPT_DECIMALS:
+        if (!readInteger(optarg, 0, 9, options.decimals)) return bad();
+        break;
+      case OPT_SEPARATOR:
+        if (std::strcmp(optarg, ";") == 0 || std::strcmp(optarg, "semicolon") == 0)
+          options.separator = Separator::Semicolon;
+        else if (std::strcmp(optarg, ",") == 0 || std::strcmp(optarg, "comma") == 0)
+          options.separator = Separator::Comma;
+        else if (std::strcmp(optarg, "tab") == 0)
+          options.separator = Separator::Tab;
+        else if (std::strcmp(optarg, "space") == 0)
+          options.separator = Separator::Blank;
+        else
+          return bad();
+        break;
+      case OPT_MAX_DIFF:
+        if (!readFigure(optarg, 0, 1e9, options.quality.maxDiffM)) return bad();
+        break;
+      case OPT_MIN_ANGLE:
+        if (!readFigure(optarg, 0, 100, options.quality.minAngleGon)) return bad();
+        break;
+      case OPT_SIGMA_ANGLE:
+        if (!readFigure(optarg, 0, 1e9, options.quality.sigmaDefaultCc)) return bad();
+        options.quality.hasSigmaDefault = true;
+        break;
+      case OPT_JOBS:
+        if (!readInteger(optarg, 1, 256, options.jobs)) return bad();
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
+      case 'h':
+        options.help = true;
+        break;
+      case 'V':
+        options.version = true;
+        break;
+      case ':':
+        problem = "option " + optionName(argv[optind - 1]) + " needs a value";
+        return false;
+      default:
+        // An unknown option: getopt names a short one in optopt; a long one is the
+        // argument it stopped at.
+        if (optopt)
+          problem = std::string("unknown option -") + static_cast<char>(optopt);
+        else
+          problem = "unknown option " + optionName(argv[optind - 1]);
+        return false;
+    }
+  }
+  for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
+  return true;
+}
+
+const char* helpText() {
+  return "Usage: wciecie-batch [OPTION]... [FILE]...\n"
+         "Forward angular intersection of many points, row by row, with the arithmetic of\n"
+         "wciecie. Reads the FILEs, or standard input when there is none or FILE is -.\n"
+         "\n"
+         "Rows: nr xa ya xb yb alpha beta [m_alpha m_beta]     (angles in grads, m_ in cc)\n"
+         "  or, with --points: nr a b alpha beta [m_alpha m_beta]   (A and B by number)\n"
+         "\n"
+         "  --points FILE      known points, one 'nr x y [h] [code]' a line\n"
+         "  -o, --output FILE  write the results into FILE, replaced only at the end\n"
+         "  --format FORMAT    list (nr X Y, the default), csv or tsv (every figure)\n"
+         "  --decimals N       decimals of the coordinates, 0 to 9 (default 3)\n"
+         "  --separator SEP    ';', ',', tab or space (default: decided by the first line)\n"
+         "  --max-diff M       largest difference of a check, metres (default 0.05)\n"
+         "  --min-angle G      smallest good angle at P, grads (default 30)\n"
+         "  --sigma-angle CC   standard deviation of the angles of rows without their own\n"
+         "  --jobs N           worker threads for inline rows (default: one per core)\n"
+         "  -q, --quiet        no progress line\n"
+         "  -h, --help         this text\n"
+         "  -V, --version      the version\n"
+         "\n"
+         "Exit status: 0 every row computed (weak points included), 1 a row failed or the\n"
+         "output could not be written, 2 a usage error. See wciecie-batch(1).\n";
+}
+
+}  // namespace batch

@@ -1,0 +1,34 @@
+// The command line of wciecie-batch.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/batch/output_format.h"
+#include "app/batch/row_compute.h"
+#include "app/batch/row_parser.h"
+
+namespace batch {
+
+struct Options {
+  std::vector<std::string> inputs;  // "-" is standard input; none: standard input
+  std::string pointsFile;           // empty: inline rows
+  std::string outputFile;           // empty: standard output
+  Format format = Format::List;
+  int decimals = 3;
+  Separator separator = Separator::Automatic;
+  QualitySettings quality;
+  int jobs = 0;  // 0: one per core
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Reads the command line. On a problem returns false with `problem` set to the
+// text of the one-line usage error (without the program name and the hint).
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
+
+// The text of --help.
+const char* helpText();
+
+}  // namespace batch

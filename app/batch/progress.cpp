@@ -1,0 +1,67 @@
+#include "app/batch/progress.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace batch {
+
+namespace {
+constexpr double SHOW_AFTER_SECONDS = 1.0;
+constexpr double REFRESH_SECONDS = 0.25;
+constexpr int LINE_WIDTH = 72;
+}  // namespace
+
+bool standardErrorIsTerminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+Progress::Progress(bool enabled)
+    : enabled_(enabled), start_(std::chrono::steady_clock::now()), lastShown_(start_) {}
+
+void Progress::update(std::uint64_t rows, std::uint64_t bytesDone, std::uint64_t bytesTotal) {
+  if (!enabled_) return;
+  const auto now = std::chrono::steady_clock::now();
+  const double elapsed = std::chrono::duration<double>(now - start_).count();
+  if (elapsed < SHOW_AFTER_SECONDS) return;
+  if (shown_ && std::chrono::duration<double>(now - lastShown_).count() < REFRESH_SECONDS) return;
+  lastShown_ = now;
+  const double rate = static_cast<double>(rows) / elapsed;
+  char line[128];
+  int n;
+  if (bytesTotal > 0 && bytesDone <= bytesTotal) {
+    const double fraction = static_cast<double>(bytesDone) / static_cast<double>(bytesTotal);
+    const double left = fraction > 0 ? elapsed * (1 - fraction) / fraction : 0;
+    n = std::snprintf(line, sizeof line, "\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left",
+                      static_cast<unsigned long long>(rows), fraction * 100, rate, left);
+  } else {
+    n = std::snprintf(line, sizeof line, "\r%llu rows, %.0f rows/s",
+                      static_cast<unsigned long long>(rows), rate);
+  }
+  // Blanks over whatever a longer earlier line left.
+  while (n > 0 && n < LINE_WIDTH) line[n++] = ' ';
+  std::fwrite(line, 1, static_cast<std::size_t>(n), stderr);
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void Progress::clear() {
+  if (!shown_) return;
+  char line[LINE_WIDTH + 2];
+  line[0] = '\r';
+  for (int i = 1; i <= LINE_WIDTH; ++i) line[i] = ' ';
+  line[LINE_WIDTH + 1] = '\r';
+  std::fwrite(line, 1, sizeof line, stderr);
+  std::fflush(stderr);
+  shown_ = false;
+}
+
+}  // namespace batch

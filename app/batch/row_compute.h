@@ -1,0 +1,74 @@
+// The computation of a row and of a point: one determination of P by the exact
+// engine, its angle at P and accuracy, and the mean of several determinations.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/batch/row_parser.h"
+#include "geodesy/accuracy.h"
+
+namespace batch {
+
+// A trap of the numeric environment, thrown by the failure handler that
+// installRowFailureHandler installs, so that a row can fail and the run go on.
+struct RowTrap {
+  const char* className;  // "EOverflow", "EZeroDivide", "EInvalidOp", ...
+};
+
+// Installs the throwing handler (process-wide; once, before any thread starts).
+void installRowFailureHandler();
+
+// The reason a trap gives a row: `floating-point overflow`, ... or the class name.
+std::string trapReason(const char* className);
+
+// The exact reasons of a failed row.
+inline constexpr char REASON_COINCIDE[] = "control points coincide";
+inline constexpr char REASON_PARALLEL[] = "rays are parallel";
+inline constexpr char REASON_NOT_FINITE[] = "not a finite coordinate";
+
+// The settings that decide whether a point is weak and how accurate it is.
+struct QualitySettings {
+  double minAngleGon = 30;  // gamma outside [min, 200 - min] is weak
+  double maxDiffM = 0.05;   // a check difference above this is weak
+  bool hasSigmaDefault = false;
+  double sigmaDefaultCc = 0;  // for rows without their own deviations
+};
+
+// One determination of P from one row.
+struct Determination {
+  bool ok = false;
+  std::string failure;      // the reason when not ok
+  IntersectionData data{};  // entries, and xP, yP when ok
+  double gammaGon = 0;
+  bool hasAccuracy = false;
+  PointAccuracy accuracy{};
+};
+
+// Computes the row's point on a fresh record of its six entries, exactly as the
+// dialogue does, after the checks for coinciding control points and parallel rays.
+// Clears the exception flags first; any trap becomes the row's failure.
+void computeDetermination(const RowInput& row, const QualitySettings& settings, Determination& out);
+
+// A point as it is reported: the mean of its good determinations.
+struct PointResult {
+  double xP = 0, yP = 0;
+  int determinations = 0;
+  bool hasDiff = false;
+  double diffMm = 0;    // largest distance of a determination from the mean
+  double gammaGon = 0;  // the angle at P furthest from a right angle
+  bool hasAccuracy = false;
+  PointAccuracy accuracy{};
+  std::string weak;  // empty, or "weak: ..."
+};
+
+// The point of a group of good determinations (at least one). A single one gives
+// its own coordinates unchanged; several give the mean formed in extended and
+// rounded once, and the accuracy of that mean.
+void combineDeterminations(const std::vector<const Determination*>& group,
+                           const QualitySettings& settings, PointResult& point);
+
+// The weak reason for an angle at P outside the settings' range, or empty.
+std::string angleWeakness(double gammaGon, const QualitySettings& settings);
+
+}  // namespace batch

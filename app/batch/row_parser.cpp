@@ -1,0 +1,238 @@
+#include "app/batch/row_parser.h"
+
+#include <cstring>
+
+#include "app/batch/row_compute.h"
+#include "numerics/extended_arithmetic.h"
+#include "numerics/number_text.h"
+
+namespace batch {
+
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool equalsIgnoringCase(std::string_view text, const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (text.size() != length) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+constexpr const char* COLUMN_NAMES[COLUMN_COUNT] = {"nr", "xa",    "ya",   "xb",      "yb",    "a",
+                                                    "b",  "alpha", "beta", "m_alpha", "m_beta"};
+
+// The columns of each form in their default order; the last two are optional.
+constexpr Column INLINE_COLUMNS[] = {NR, XA, YA, XB, YB, ALPHA, BETA, M_ALPHA, M_BETA};
+constexpr Column REFERENCE_COLUMNS[] = {NR, A, B, ALPHA, BETA, M_ALPHA, M_BETA};
+
+template <class F>
+void forEachColumn(RowForm form, F&& f) {
+  if (form == RowForm::Inline) {
+    for (Column c : INLINE_COLUMNS) f(c);
+  } else {
+    for (Column c : REFERENCE_COLUMNS) f(c);
+  }
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+Separator detectSeparator(std::string_view firstLine) {
+  if (firstLine.find(';') != std::string_view::npos) return Separator::Semicolon;
+  if (firstLine.find(',') != std::string_view::npos) return Separator::Comma;
+  return Separator::Blank;
+}
+
+std::string_view contentOf(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::size_t comment = line.find('#');
+  if (comment != std::string_view::npos) line = line.substr(0, comment);
+  return line;
+}
+
+bool isBlank(std::string_view content) {
+  return trim(content).empty();
+}
+
+void splitFields(std::string_view content, Separator separator,
+                 std::vector<std::string_view>& fields) {
+  fields.clear();
+  if (separator == Separator::Blank || separator == Separator::Automatic) {
+    std::size_t i = 0;
+    while (i < content.size()) {
+      while (i < content.size() && isSpace(content[i])) ++i;
+      const std::size_t start = i;
+      while (i < content.size() && !isSpace(content[i])) ++i;
+      if (i > start) fields.push_back(content.substr(start, i - start));
+    }
+    return;
+  }
+  const char mark = separator == Separator::Semicolon ? ';'
+                    : separator == Separator::Comma   ? ','
+                                                      : '\t';
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = content.find(mark, start);
+    if (end == std::string_view::npos) {
+      fields.push_back(trim(content.substr(start)));
+      return;
+    }
+    fields.push_back(trim(content.substr(start, end - start)));
+    start = end + 1;
+  }
+}
+
+const char* columnName(Column column) {
+  return COLUMN_NAMES[column];
+}
+
+RowLayout defaultLayout(RowForm form) {
+  RowLayout layout;
+  layout.form = form;
+  for (int& p : layout.position) p = -1;
+  int next = 0;
+  forEachColumn(form, [&](Column c) { layout.position[c] = next++; });
+  layout.fieldCount = next;
+  return layout;
+}
+
+bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout) {
+  RowLayout header;
+  header.form = form;
+  for (int& p : header.position) p = -1;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    bool named = false;
+    forEachColumn(form, [&](Column c) {
+      if (!named && header.position[c] < 0 && equalsIgnoringCase(fields[i], COLUMN_NAMES[c])) {
+        header.position[c] = static_cast<int>(i);
+        named = true;
+      }
+    });
+    if (!named) return false;
+  }
+  header.fieldCount = static_cast<int>(fields.size());
+  layout = header;
+  return true;
+}
+
+NumberRead readNumber(std::string_view field, bool decimalComma) {
+  if (field.empty() || field.size() > static_cast<std::size_t>(NUMBER_TOKEN_MAX))
+    return {NumberStatus::NotANumber, 0};
+  // The mantissa must hold a digit: ".", "-." and "e5" are not numbers here.
+  bool digit = false;
+  bool comma = false;
+  for (char c : field) {
+    if (c == 'e' || c == 'E') break;
+    if (isDigit(c)) digit = true;
+    if (c == ',') comma = true;
+  }
+  if (!digit) return {NumberStatus::NotANumber, 0};
+  const char* token = field.data();
+  char withPoint[NUMBER_TOKEN_MAX];
+  if (comma && decimalComma) {
+    for (std::size_t i = 0; i < field.size(); ++i) withPoint[i] = field[i] == ',' ? '.' : field[i];
+    token = withPoint;
+  }
+  try {
+    const TextToRealResult read = textToReal(token, field.size());
+    if (read.errorPosition != 0) return {NumberStatus::NotANumber, 0};
+    const double stored = storeDouble(read.value);
+    if (stored - stored != 0) return {NumberStatus::NotFinite, 0};  // an infinity
+    return {NumberStatus::Ok, stored};
+  } catch (const RowTrap& trap) {
+    // A value beyond the range, in the reader's scaling or in the store to double.
+    if (std::strcmp(trap.className, "EOverflow") == 0) return {NumberStatus::NotFinite, 0};
+    throw;
+  }
+}
+
+namespace {
+
+// Reads the number of `column`, or sets the row's failure; false when it failed.
+bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& layout,
+                bool decimalComma, Column column, double& value, RowInput& row) {
+  const std::string_view field = fields[static_cast<std::size_t>(layout.position[column])];
+  const NumberRead read = readNumber(field, decimalComma);
+  if (read.status == NumberStatus::Ok) {
+    value = read.value;
+    return true;
+  }
+  if (read.status == NumberStatus::NotFinite)
+    row.failure = REASON_NOT_FINITE;
+  else
+    row.failure = "not a number: " + std::string(field);
+  return false;
+}
+
+// The field of `column` is present and not empty.
+bool present(const std::vector<std::string_view>& fields, const RowLayout& layout, Column column) {
+  const int p = layout.position[column];
+  return p >= 0 && static_cast<std::size_t>(p) < fields.size() &&
+         !fields[static_cast<std::size_t>(p)].empty();
+}
+
+}  // namespace
+
+void parseRow(const std::vector<std::string_view>& fields, const RowLayout& layout,
+              bool decimalComma, RowInput& row) {
+  row = RowInput{};
+  if (present(fields, layout, NR)) row.nr = fields[static_cast<std::size_t>(layout.position[NR])];
+  if (fields.size() > static_cast<std::size_t>(layout.fieldCount)) {
+    row.failure = "too many fields";
+    return;
+  }
+  // Every required column first, so that a short row names what is missing.
+  bool missing = false;
+  forEachColumn(layout.form, [&](Column c) {
+    if (missing || c == M_ALPHA || c == M_BETA) return;
+    if (!present(fields, layout, c)) {
+      row.failure = std::string("missing field: ") + COLUMN_NAMES[c];
+      missing = true;
+    }
+  });
+  if (missing) return;
+  const bool sigmaAlpha = present(fields, layout, M_ALPHA);
+  const bool sigmaBeta = present(fields, layout, M_BETA);
+  if (sigmaAlpha != sigmaBeta) {
+    row.failure = std::string("missing field: ") + COLUMN_NAMES[sigmaAlpha ? M_BETA : M_ALPHA];
+    return;
+  }
+  if (layout.form == RowForm::Inline) {
+    if (!readColumn(fields, layout, decimalComma, XA, row.xA, row) ||
+        !readColumn(fields, layout, decimalComma, YA, row.yA, row) ||
+        !readColumn(fields, layout, decimalComma, XB, row.xB, row) ||
+        !readColumn(fields, layout, decimalComma, YB, row.yB, row))
+      return;
+  } else {
+    row.a = fields[static_cast<std::size_t>(layout.position[A])];
+    row.b = fields[static_cast<std::size_t>(layout.position[B])];
+  }
+  if (!readColumn(fields, layout, decimalComma, ALPHA, row.alpha, row) ||
+      !readColumn(fields, layout, decimalComma, BETA, row.beta, row))
+    return;
+  if (sigmaAlpha) {
+    if (!readColumn(fields, layout, decimalComma, M_ALPHA, row.sigmaAlpha, row) ||
+        !readColumn(fields, layout, decimalComma, M_BETA, row.sigmaBeta, row))
+      return;
+    row.hasSigma = true;
+  }
+}
+
+}  // namespace batch

@@ -1,0 +1,81 @@
+// Reading the rows of a field book: where a line's fields are, which column is
+// which, and the numbers in them.
+//
+// Nothing here touches a stream or keeps state between calls beyond what the caller
+// holds (the layout of its input), so worker threads parse rows side by side.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace batch {
+
+// How the fields of a line are separated.
+enum class Separator { Automatic, Semicolon, Comma, Tab, Blank };
+
+// The separator a first line asks for: ';' if it has one, else ',' if it has one,
+// else blanks and tabs.
+Separator detectSeparator(std::string_view firstLine);
+
+// The line without its line end (LF, CR LF) and without a comment ('#' to the end).
+std::string_view contentOf(std::string_view line);
+
+// True when nothing but blanks and tabs is left.
+bool isBlank(std::string_view content);
+
+// Splits `content` into `fields`. With ';', ',' or a tab every separator starts a
+// new field (an empty field stays, blanks around a field are trimmed); with blanks,
+// runs of blanks and tabs separate and nothing is empty.
+void splitFields(std::string_view content, Separator separator,
+                 std::vector<std::string_view>& fields);
+
+// The two row forms and their columns, in their default order.
+enum class RowForm { Inline, Reference };
+
+enum Column : int { NR, XA, YA, XB, YB, A, B, ALPHA, BETA, M_ALPHA, M_BETA, COLUMN_COUNT };
+
+const char* columnName(Column column);
+
+// Where each column of a row form sits in a line's fields (-1: not there).
+struct RowLayout {
+  RowForm form = RowForm::Inline;
+  int position[COLUMN_COUNT];
+  int fieldCount = 0;  // fields of a full row; more are `too many fields`
+};
+
+RowLayout defaultLayout(RowForm form);
+
+// When every field of the line names a column of the form (in any case, each once),
+// the line is a header: sets `layout` from it and returns true.
+bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout);
+
+// One entry: the whole field must be a number of the program's grammar holding at
+// least one digit, at most NUMBER_TOKEN_MAX characters; a decimal comma is taken as
+// a point when `decimalComma`. The value is stored to double as the dialogue stores
+// an entry. Traps of the numeric environment pass through to the caller.
+enum class NumberStatus { Ok, NotANumber, NotFinite };
+struct NumberRead {
+  NumberStatus status;
+  double value;
+};
+NumberRead readNumber(std::string_view field, bool decimalComma);
+
+// A row's fields by column. `failure` is the row's reason when it cannot be read
+// (the numbers are then not all read); empty otherwise.
+struct RowInput {
+  std::string_view nr;
+  std::string_view a, b;  // reference form: the names of A and B
+  double xA = 0, yA = 0, xB = 0, yB = 0;
+  double alpha = 0, beta = 0;
+  bool hasSigma = false;
+  double sigmaAlpha = 0, sigmaBeta = 0;  // cc
+  std::string failure;
+};
+
+// Reads one row of fields by its layout.
+void parseRow(const std::vector<std::string_view>& fields, const RowLayout& layout,
+              bool decimalComma, RowInput& row);
+
+}  // namespace batch
