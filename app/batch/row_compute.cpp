@@ -13,6 +13,10 @@ namespace batch {
 namespace {
 
 [[noreturn]] void throwRowTrap(const Exception& failure, CodeAddress /*where*/) {
+  // The abandoned computation may leave operands on the x87 register stack (the
+  // compiler owes no clean stack to a call that never returns); the next row starts
+  // from an empty stack and the program's control word, as the final handler does.
+  initNumericEnvironment();
   throw RowTrap{failure.className()};
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numerics/extended_arithmetic.h"
+#include "numerics/number_text.h"
 
 namespace {
 
@@ -99,6 +100,75 @@ TEST_F(CombineTest, AccuracyOfTheMean) {
   Determination without = d;
   without.hasAccuracy = false;
   EXPECT_FALSE(combine({d, without}).hasAccuracy);
+}
+
+}  // namespace
+
+namespace {
+
+// The x87 tag word: two bits a register, 11 for an empty one.
+std::uint16_t x87TagWord() {
+  unsigned char environment[28];
+  asm volatile("fnstenv %0\n\tfldenv %0" : "=m"(environment));
+  return static_cast<std::uint16_t>(environment[8] | environment[9] << 8);
+}
+
+std::uint16_t x87StatusWord() {
+  std::uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  return status;
+}
+
+RowInput inlineRow(double xA, double yA, double xB, double yB, double alpha, double beta) {
+  RowInput row;
+  row.nr = "p";
+  row.xA = xA;
+  row.yA = yA;
+  row.xB = xB;
+  row.yB = yB;
+  row.alpha = alpha;
+  row.beta = beta;
+  return row;
+}
+
+struct TrappingRow {
+  const char* name;
+  RowInput row;
+  const char* reason;
+};
+
+// A row that traps leaves the unit as the next row needs it: no trap or stack-fault
+// flag set, and no value
+// of the abandoned computation on the register stack (eight of them would make every
+// later load an invalid operation).
+TEST_F(CombineTest, ATrapLeavesTheNumericEnvironmentClean) {
+  const TrappingRow rows[] = {
+      {"difference overflows", inlineRow(1e308, 0, -1e308, 0, 60, 55), "floating-point overflow"},
+      {"distance A-B overflows", inlineRow(0, 0, 1.5e308, 1.5e308, 60, 55),
+       "floating-point overflow"},
+      {"distance B-P overflows", inlineRow(0, 0, 1e308, 0, 100, 99.9999999),
+       "floating-point overflow"},
+      {"X of P overflows", inlineRow(0, 0, 1.7e308, 0, 150, 25), "floating-point overflow"},
+      {"rays nearly parallel", inlineRow(0, 0, 1e300, 0, 199.9999999, 0.0000001),
+       "rays are parallel"},
+  };
+  for (const TrappingRow& c : rows) {
+    for (int i = 0; i < 12; ++i) {
+      Determination out;
+      computeDetermination(c.row, QualitySettings{}, out);
+      ASSERT_FALSE(out.ok) << c.name;
+      EXPECT_EQ(out.failure, c.reason) << c.name;
+      EXPECT_EQ(x87TagWord(), 0xFFFF) << c.name << ", row " << i;
+      EXPECT_EQ(x87StatusWord() & 0x4D, 0) << c.name << ", row " << i;
+    }
+  }
+  Determination good;
+  computeDetermination(inlineRow(5000, 5000, 5300, 5400, 60, 55), QualitySettings{}, good);
+  ASSERT_TRUE(good.ok) << good.failure;
+  const NumberText x = realToText(good.data.xP, 7, 3);
+  const NumberText y = realToText(good.data.yP, 7, 3);
+  EXPECT_STREQ(x.text, "4884.832");
+  EXPECT_STREQ(y.text, "5373.661");
 }
 
 }  // namespace
