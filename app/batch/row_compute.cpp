@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "failures/failure.h"
@@ -96,6 +97,9 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
   // Nothing that ran unchecked before (a library routine in an earlier row's
   // figures, say) may leave a flag that a check of this row would take as its own.
   clearExceptionFlags();
+  // Written by the step before the coordinates: still NaN after an overflow means the
+  // overflow came earlier, on the way to the point.
+  d.dyBP = std::numeric_limits<double>::quiet_NaN();
   try {
     // With A = B the engine would quietly give P = B.
     if (d.xA == d.xB && d.yA == d.yB) {
@@ -113,7 +117,11 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
     formDifferences(d);
     computeIntersection(d);
   } catch (const RowTrap& trap) {
-    out.failure = trapReason(trap.className);
+    // An overflow in storing xP or yP is a result beyond the double range: the point
+    // itself, not the way to it, is out of reach.
+    const bool resultOverflowed =
+        std::strcmp(trap.className, "EOverflow") == 0 && !std::isnan(d.dyBP);
+    out.failure = resultOverflowed ? REASON_NOT_FINITE : trapReason(trap.className);
     return;
   }
   if (!std::isfinite(d.xP) || !std::isfinite(d.yP)) {

@@ -148,7 +148,9 @@ TEST_F(CombineTest, ATrapLeavesTheNumericEnvironmentClean) {
        "floating-point overflow"},
       {"distance B-P overflows", inlineRow(0, 0, 1e308, 0, 100, 99.9999999),
        "floating-point overflow"},
-      {"X of P overflows", inlineRow(0, 0, 1.7e308, 0, 150, 25), "floating-point overflow"},
+      {"B-P beyond the range", inlineRow(0, 0, 1.7e308, 0, 150, 25), "floating-point overflow"},
+      {"X of P beyond the range", inlineRow(1.6e308, 0, 1.7e308, 0, 5, 190),
+       "not a finite coordinate"},
       {"rays nearly parallel", inlineRow(0, 0, 1e300, 0, 199.9999999, 0.0000001),
        "rays are parallel"},
   };
