@@ -3,10 +3,12 @@
 #include "numerics/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text_detail.h"
@@ -433,9 +435,9 @@ constexpr int FAST_READ_EXPONENT_DIGITS_MAX = 4;
 // keeps the second rounding inside the 18 digits of the first, where it is plain
 // integer arithmetic; longer texts fall back.
 constexpr int FAST_WRITE_DIGITS_MAX = 17;
-// Below 2^60 the first scaling estimate is at most 17, and any later one 1: FINE
-// entries only.
+// Below 2^60 the first scaling estimate is at most 17: FINE entries only.
 constexpr int FAST_WRITE_EXPONENT_FIELD_END = 16383 + 60;
+constexpr int EXPONENT_BIAS = 16383;
 
 constexpr std::uint64_t POWERS_OF_TEN_EXACT[] = {1,
                                                  10,
@@ -457,6 +459,51 @@ constexpr std::uint64_t POWERS_OF_TEN_EXACT[] = {1,
                                                  100'000'000'000'000'000,
                                                  1'000'000'000'000'000'000};
 
+// The digit integers divided here stay below 2^61: at most 1.6 * 10^18 from the
+// first rounding plus half a unit of 10^17.
+constexpr int DIVIDEND_BITS = 61;
+
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 Unsigned128;
+
+// n / 10^k for n < 2^61 as a multiplication by a rounded-up reciprocal: with
+// l = ceil(log2 10^k) and m = ceil(2^(61 + l) / 10^k), m * 10^k lies in
+// [2^(61 + l), 2^(61 + l) + 2^l], which makes floor(n * m / 2^(61 + l)) the exact
+// quotient for every n below 2^61 (Granlund and Montgomery, division by invariant
+// integers, theorem 4.2). m fits 63 bits; the shift keeps the high word only.
+struct Reciprocal {
+  std::uint64_t multiplier;
+  int shift;  // applied to the high 64 bits of the product
+};
+
+constexpr Reciprocal reciprocalOf(int k) {
+  const std::uint64_t divisor = POWERS_OF_TEN_EXACT[k];
+  int l = 0;
+  while ((std::uint64_t{1} << l) < divisor) ++l;
+  const Unsigned128 numerator = Unsigned128{1} << (DIVIDEND_BITS + l);
+  return {static_cast<std::uint64_t>((numerator + divisor - 1) / divisor), DIVIDEND_BITS + l - 64};
+}
+
+template <std::size_t... K>
+constexpr auto reciprocalTable(std::index_sequence<K...>) {
+  return std::array<Reciprocal, sizeof...(K)>{reciprocalOf(static_cast<int>(K) + 1)...};
+}
+
+// For 10^1 to 10^18: l is at least 4, so every shift of the high word is positive.
+constexpr auto RECIPROCALS = reciprocalTable(std::make_index_sequence<18>());
+static_assert(RECIPROCALS[0].shift > 0);
+
+[[gnu::always_inline]] inline std::uint64_t divideByPowerOfTen(std::uint64_t n, int k) {
+  if (k == 0) return n;
+  const Reciprocal r = RECIPROCALS[static_cast<std::size_t>(k - 1)];
+  return static_cast<std::uint64_t>((Unsigned128{n} * r.multiplier) >> 64) >> r.shift;
+}
+#else
+[[gnu::always_inline]] inline std::uint64_t divideByPowerOfTen(std::uint64_t n, int k) {
+  return n / POWERS_OF_TEN_EXACT[k];
+}
+#endif
+
 constexpr char DIGIT_PAIRS[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -473,23 +520,41 @@ constexpr char DIGIT_PAIRS[] =
   if (count != 0) *--end = static_cast<char>('0' + value % 10);
 }
 
+// The sign and exponent field alone: two bytes read from the stored value, where a
+// copy of the whole value would read it back wider than it was stored and stall.
+[[gnu::always_inline]] inline std::uint16_t storedSignAndExponent(long double x) {
+  std::uint16_t signAndExponent;
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  return signAndExponent;
+}
+
+constexpr char SIXTEEN_BLANKS[] = "                ";
+
 [[gnu::always_inline]] inline bool writeCommonNumber(long double x, int width, int decimals,
                                                      NumberText& text) {
   if (decimals < 0 || decimals >= FAST_WRITE_DIGITS_MAX) return false;
-  const bool negative = signBit(x);
-  long double y = negative ? -x : x;
+  const std::uint16_t signAndExponent = storedSignAndExponent(x);
+  const int field = signAndExponent & 0x7FFF;
   // Also keeps out infinities and NaNs, whose exponent field is all ones.
-  if (exponentField(y) >= FAST_WRITE_EXPONENT_FIELD_END) return false;
+  if (field >= FAST_WRITE_EXPONENT_FIELD_END) return false;
+  const bool negative = signAndExponent & 0x8000;
+  long double y = negative ? -x : x;
 
-  // The scaling of decimalScale, entry by entry: each round divides by one FINE
-  // entry with one rounding. Below 10 the value is its own y, as in the reference.
+  // The scaling of decimalScale, entry by entry. Below 10 the value is its own y, as
+  // in the reference; up to 16 the first estimate is 0 as well, so an estimate
+  // taken from 2 on (a positive binary exponent) scales exactly what it would.
   int exponent = 0;
-  if (y >= 10.0L) {
-    for (;;) {
-      const std::int32_t estimate = ((exponentField(y) - 16383) * 19728) >> 16;
-      if (estimate == 0) break;
-      exponent += estimate;
-      y = y / POWERS_OF_TEN_FINE[estimate];
+  if (field > EXPONENT_BIAS) {
+    exponent = ((field - EXPONENT_BIAS) * 19728) >> 16;
+    if (exponent != 0) {
+      y = y / POWERS_OF_TEN_FINE[exponent];
+      // The estimate never overshoots and falls short by less than a factor of
+      // 10.01, so y is now below 21: one more round, of estimate 1, exactly when
+      // its binary exponent is 4 or more, and then y is below 3.
+      if (y >= 16.0L) {
+        y = y / POWERS_OF_TEN_FINE[1];
+        ++exponent;
+      }
     }
   }
   const int count = exponent + 1 + decimals;
@@ -499,29 +564,33 @@ constexpr char DIGIT_PAIRS[] =
   // to an integer, ties to even. t < 1.6 * 10^18, lead digit included.
   const std::int64_t t = roundToInteger(y * TEN_POW_17);
   // Second rounding, half-up at the last kept digit: adding half a unit of it and
-  // cutting is the digit-string carry of formDigits. `rounded` holds the lead and
-  // `count` digits.
+  // cutting is the digit-string carry of formDigits. The integer part and the
+  // decimals come out of the same sum by two independent divisions.
   const int dropped = 18 - count;
-  const std::uint64_t rounded =
-      (static_cast<std::uint64_t>(t) + 5 * POWERS_OF_TEN_EXACT[dropped - 1]) /
-      POWERS_OF_TEN_EXACT[dropped];
+  const std::uint64_t sum = static_cast<std::uint64_t>(t) + 5 * POWERS_OF_TEN_EXACT[dropped - 1];
+  const std::uint64_t integerPart = divideByPowerOfTen(sum, dropped + decimals);
+  const std::uint64_t scaledDecimals = divideByPowerOfTen(sum, dropped);
   // A lead 1 (a carry, or y at 10 or more) is one more integer digit.
-  const int integerDigits = exponent + 1 + (rounded >= POWERS_OF_TEN_EXACT[count] ? 1 : 0);
+  const int integerDigits =
+      exponent + 1 + (integerPart >= POWERS_OF_TEN_EXACT[exponent + 1] ? 1 : 0);
 
   const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? decimals + 1 : 0);
   const int blanks = width > length ? width - length : 0;
-  std::memset(text.text, ' ', static_cast<std::size_t>(blanks));
+  // The blanks go first; the number is then written over the end of the field.
+  if (blanks <= 16)
+    std::memcpy(text.text, SIXTEEN_BLANKS, 16);
+  else
+    std::memset(text.text, ' ', static_cast<std::size_t>(blanks));
   text.length = blanks + length;
   char* const textEnd = text.text + text.length;
   *textEnd = '\0';
   if (negative) text.text[blanks] = '-';
   if (decimals > 0) {
-    const std::uint64_t unit = POWERS_OF_TEN_EXACT[decimals];
-    writeDigits(textEnd, rounded % unit, decimals);
+    writeDigits(textEnd, scaledDecimals, decimals);
     textEnd[-decimals - 1] = '.';
-    writeDigits(textEnd - decimals - 1, rounded / unit, integerDigits);
+    writeDigits(textEnd - decimals - 1, integerPart, integerDigits);
   } else {
-    writeDigits(textEnd, rounded, integerDigits);
+    writeDigits(textEnd, integerPart, integerDigits);
   }
   return true;
 }
@@ -548,7 +617,10 @@ TextToRealResult textToReal(const char* token, std::size_t length) {
 }
 
 NumberText realToText(long double x, int width, int decimals) {
+  // One object returned on every path, built in the caller's place: copying the
+  // whole text out would cost as much as forming it.
   NumberText text;
-  if (writeCommonNumber(x, std::min(width, NUMBER_TEXT_MAX), decimals, text)) return text;
-  return number_text_detail::realToTextReference(x, width, decimals);
+  if (!writeCommonNumber(x, std::min(width, NUMBER_TEXT_MAX), decimals, text))
+    text = number_text_detail::realToTextReference(x, width, decimals);
+  return text;
 }
