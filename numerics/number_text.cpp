@@ -431,9 +431,10 @@ constexpr int FAST_READ_EXPONENT_DIGITS_MAX = 4;
   return true;
 }
 
-// Fixed notation of at most this many digits (integer digits and decimals together)
-// keeps the second rounding inside the 18 digits of the first, where it is plain
-// integer arithmetic; longer texts fall back.
+// Fixed notation of at most this many digits after the lead of the digit string
+// (the integer digits and the decimals, less a leading 1 of a scaled value of 10 or
+// more) keeps the second rounding inside the 18 digits of the first, where it is
+// plain integer arithmetic; longer texts fall back.
 constexpr int FAST_WRITE_DIGITS_MAX = 17;
 // Below 2^60 the first scaling estimate is at most 17: FINE entries only.
 constexpr int FAST_WRITE_EXPONENT_FIELD_END = 16383 + 60;
