@@ -39,7 +39,7 @@ void throwRaised(const Exception& failure, CodeAddress) {
   throw Raised{std::string_view(failure.className()) == "EOverflow"};
 }
 
-std::uint16_t clearedFlagsAfter() {
+std::uint16_t trapFlagsSet() {
   std::uint16_t status;
   asm volatile("fnstsw %0" : "=m"(status));
   return status & STATUS_TRAP_FLAGS;
@@ -445,7 +445,7 @@ bool compareRead(const Token& token, bool& tookFast, std::string& why) {
   clearFlags();
   long double fastValue = 0.0L;
   tookFast = textToRealFast(token.text, token.length, fastValue);
-  if (clearedFlagsAfter() != 0) {
+  if (trapFlagsSet() != 0) {
     why = printable(token) + ": the fast path left a trap flag set";
     return false;
   }
@@ -496,7 +496,7 @@ bool compareWrite(const WriteInput& input, bool& tookFast, std::string& why) {
   clearFlags();
   NumberText fastText;
   tookFast = realToTextFast(input.x, input.width, input.decimals, fastText);
-  if (clearedFlagsAfter() != 0) {
+  if (trapFlagsSet() != 0) {
     why = bitsOf(input.x) + ": the fast path left a trap flag set";
     return false;
   }
