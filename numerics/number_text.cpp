@@ -3,10 +3,12 @@
 #include "numerics/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text_detail.h"
@@ -247,7 +249,9 @@ NumberText fixedText(bool negative, long double y, int exponent, int width, int 
 
 }  // namespace
 
-TextToRealResult textToReal(const char* token, std::size_t length) {
+namespace number_text_detail {
+
+TextToRealResult textToRealReference(const char* token, std::size_t length) {
   Cursor cursor{reinterpret_cast<const unsigned char*>(token), length};
   const bool negative = cursor.take('-');
   if (!negative) cursor.take('+');
@@ -265,8 +269,6 @@ TextToRealResult textToReal(const char* token, std::size_t length) {
   const long double magnitude = scaleByPowerOfTen(mantissa.value(), exponent - fractionDigits);
   return {negative ? -magnitude : magnitude, 0};
 }
-
-namespace number_text_detail {
 
 long double scaleByPowerOfTen(long double x, std::int64_t n) {
   if (x == 0.0L || n == 0) return x;
@@ -333,9 +335,7 @@ DigitString formDigits(long double y, int count) {
   return result;
 }
 
-}  // namespace number_text_detail
-
-NumberText realToText(long double x, int width, int decimals) {
+NumberText realToTextReference(long double x, int width, int decimals) {
   width = std::min(width, NUMBER_TEXT_MAX);
   if (exponentField(x) == 0x7FFF) return specialText(x, width);
 
@@ -352,4 +352,286 @@ NumberText realToText(long double x, int width, int decimals) {
   if (scaled.exponent > FIXED_EXPONENT_MAX)
     return exponentText(negative, scaled.y, scaled.exponent, width);
   return fixedText(negative, scaled.y, scaled.exponent, width, decimals);
+}
+
+}  // namespace number_text_detail
+
+// ---- Fast paths --------------------------------------------------------------
+//
+// Most numbers read and written are short: a handful of digits, a small exponent
+// or none, a few decimals. For them the rules above reduce to one or two roundings
+// that plain integer work and single x87 instructions reproduce exactly, without
+// the general machinery (the mantissa kept for the error case, the three scaling
+// tables, the digit string of the two-stage rounding). Each path accepts only inputs
+// for which it performs the very same roundings, and hands everything else to the
+// routines above; the differential tests hold the two against each other.
+
+namespace {
+
+// A mantissa of at most 19 digits is exact in 64 bits, and a scale of at most 31
+// either way takes only the FINE entry: one product or one quotient, one rounding.
+constexpr int FAST_READ_DIGITS_MAX = 19;
+constexpr int FAST_READ_SCALE_MAX = 31;
+// More exponent digits than this fall back: no scale this path accepts needs them,
+// and the bound keeps the accumulated exponent far from overflow.
+constexpr int FAST_READ_EXPONENT_DIGITS_MAX = 4;
+
+[[gnu::always_inline]] inline bool readCommonNumber(const unsigned char* at, std::size_t length,
+                                                    long double& value) {
+  const unsigned char* const end = at + length;
+  if (at == end) return false;
+  const bool negative = *at == '-';
+  if (negative || *at == '+') ++at;
+  // A lone sign is an error: the reference routine says where.
+  if (at == end) return false;
+
+  std::uint64_t mantissa = 0;
+  const unsigned char* const integerStart = at;
+  unsigned digit;
+  // Wraps harmlessly when there are too many digits; the count below rejects those.
+  while (at != end && (digit = static_cast<unsigned>(*at - '0')) < 10u) {
+    mantissa = mantissa * 10 + digit;
+    ++at;
+  }
+  int digitCount = static_cast<int>(at - integerStart);
+  int fractionDigits = 0;
+  if (at != end && *at == '.') {
+    const unsigned char* const fractionStart = ++at;
+    while (at != end && (digit = static_cast<unsigned>(*at - '0')) < 10u) {
+      mantissa = mantissa * 10 + digit;
+      ++at;
+    }
+    fractionDigits = static_cast<int>(at - fractionStart);
+    digitCount += fractionDigits;
+  }
+  if (digitCount > FAST_READ_DIGITS_MAX) return false;
+
+  int exponent = 0;
+  if (at != end) {
+    if (*at != 'e' && *at != 'E') return false;
+    ++at;
+    const bool exponentNegative = at != end && *at == '-';
+    if (at != end && (exponentNegative || *at == '+')) ++at;
+    const unsigned char* const exponentStart = at;
+    unsigned magnitude = 0;
+    while (at != end && (digit = static_cast<unsigned>(*at - '0')) < 10u) {
+      magnitude = magnitude * 10 + digit;
+      ++at;
+    }
+    // Not the end of the token (a stray character, or no exponent digits at all):
+    // an error, located by the reference routine.
+    if (at != end || at == exponentStart) return false;
+    if (at - exponentStart > FAST_READ_EXPONENT_DIGITS_MAX) return false;
+    exponent = exponentNegative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
+  }
+
+  // A zero mantissa stays zero at any scale, with the sign written.
+  long double magnitudeValue = 0.0L;
+  if (mantissa != 0) {
+    const int scale = exponent - fractionDigits;
+    if (scale > FAST_READ_SCALE_MAX || scale < -FAST_READ_SCALE_MAX) return false;
+    magnitudeValue = static_cast<long double>(mantissa);
+    // Neither can trap: the product stays below 10^50 and the quotient above 10^-31.
+    if (scale > 0)
+      magnitudeValue = magnitudeValue * POWERS_OF_TEN_FINE[scale];
+    else if (scale < 0)
+      magnitudeValue = magnitudeValue / POWERS_OF_TEN_FINE[-scale];
+  }
+  value = negative ? -magnitudeValue : magnitudeValue;
+  return true;
+}
+
+// Fixed notation of at most this many digits after the lead of the digit string
+// (the integer digits and the decimals, less a leading 1 of a scaled value of 10 or
+// more) keeps the second rounding inside the 18 digits of the first, where it is
+// plain integer arithmetic; longer texts fall back.
+constexpr int FAST_WRITE_DIGITS_MAX = 17;
+// Below 2^60 the first scaling estimate is at most 17: FINE entries only.
+constexpr int FAST_WRITE_EXPONENT_FIELD_END = 16383 + 60;
+constexpr int EXPONENT_BIAS = 16383;
+
+constexpr std::uint64_t POWERS_OF_TEN_EXACT[] = {1,
+                                                 10,
+                                                 100,
+                                                 1'000,
+                                                 10'000,
+                                                 100'000,
+                                                 1'000'000,
+                                                 10'000'000,
+                                                 100'000'000,
+                                                 1'000'000'000,
+                                                 10'000'000'000,
+                                                 100'000'000'000,
+                                                 1'000'000'000'000,
+                                                 10'000'000'000'000,
+                                                 100'000'000'000'000,
+                                                 1'000'000'000'000'000,
+                                                 10'000'000'000'000'000,
+                                                 100'000'000'000'000'000,
+                                                 1'000'000'000'000'000'000};
+
+// The digit integers divided here stay below 2^61: at most 1.6 * 10^18 from the
+// first rounding plus half a unit of 10^17.
+constexpr int DIVIDEND_BITS = 61;
+
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 Unsigned128;
+
+// n / 10^k for n < 2^61 as a multiplication by a rounded-up reciprocal: with
+// l = ceil(log2 10^k) and m = ceil(2^(61 + l) / 10^k), m * 10^k lies in
+// [2^(61 + l), 2^(61 + l) + 2^l], which makes floor(n * m / 2^(61 + l)) the exact
+// quotient for every n below 2^61 (Granlund and Montgomery, division by invariant
+// integers, theorem 4.2). m fits 63 bits; the shift keeps the high word only.
+struct Reciprocal {
+  std::uint64_t multiplier;
+  int shift;  // applied to the high 64 bits of the product
+};
+
+constexpr Reciprocal reciprocalOf(int k) {
+  const std::uint64_t divisor = POWERS_OF_TEN_EXACT[k];
+  int l = 0;
+  while ((std::uint64_t{1} << l) < divisor) ++l;
+  const Unsigned128 numerator = Unsigned128{1} << (DIVIDEND_BITS + l);
+  return {static_cast<std::uint64_t>((numerator + divisor - 1) / divisor), DIVIDEND_BITS + l - 64};
+}
+
+template <std::size_t... K>
+constexpr auto reciprocalTable(std::index_sequence<K...>) {
+  return std::array<Reciprocal, sizeof...(K)>{reciprocalOf(static_cast<int>(K) + 1)...};
+}
+
+// For 10^1 to 10^18: l is at least 4, so every shift of the high word is positive.
+constexpr auto RECIPROCALS = reciprocalTable(std::make_index_sequence<18>());
+static_assert(RECIPROCALS[0].shift > 0);
+
+[[gnu::always_inline]] inline std::uint64_t divideByPowerOfTen(std::uint64_t n, int k) {
+  if (k == 0) return n;
+  const Reciprocal r = RECIPROCALS[static_cast<std::size_t>(k - 1)];
+  return static_cast<std::uint64_t>((Unsigned128{n} * r.multiplier) >> 64) >> r.shift;
+}
+#else
+[[gnu::always_inline]] inline std::uint64_t divideByPowerOfTen(std::uint64_t n, int k) {
+  return n / POWERS_OF_TEN_EXACT[k];
+}
+#endif
+
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes `value` as exactly `count` digits, leading zeros included, ending just
+// before `end`; two digits per step.
+[[gnu::always_inline]] inline void writeDigits(char* end, std::uint64_t value, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, DIGIT_PAIRS + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (count != 0) *--end = static_cast<char>('0' + value % 10);
+}
+
+// The sign and exponent field alone: two bytes read from the stored value, where a
+// copy of the whole value would read it back wider than it was stored and stall.
+[[gnu::always_inline]] inline std::uint16_t storedSignAndExponent(long double x) {
+  std::uint16_t signAndExponent;
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  return signAndExponent;
+}
+
+constexpr char SIXTEEN_BLANKS[] = "                ";
+
+[[gnu::always_inline]] inline bool writeCommonNumber(long double x, int width, int decimals,
+                                                     NumberText& text) {
+  if (decimals < 0 || decimals >= FAST_WRITE_DIGITS_MAX) return false;
+  const std::uint16_t signAndExponent = storedSignAndExponent(x);
+  const int field = signAndExponent & 0x7FFF;
+  // Also keeps out infinities and NaNs, whose exponent field is all ones.
+  if (field >= FAST_WRITE_EXPONENT_FIELD_END) return false;
+  const bool negative = signAndExponent & 0x8000;
+  long double y = negative ? -x : x;
+
+  // The scaling of decimalScale, entry by entry. Below 10 the value is its own y, as
+  // in the reference; up to 16 the first estimate is 0 as well, so an estimate
+  // taken from 2 on (a positive binary exponent) scales exactly what it would.
+  int exponent = 0;
+  if (field > EXPONENT_BIAS) {
+    exponent = ((field - EXPONENT_BIAS) * 19728) >> 16;
+    if (exponent != 0) {
+      y = y / POWERS_OF_TEN_FINE[exponent];
+      // The estimate never overshoots and falls short by less than a factor of
+      // 10.01, so y is now below 21: one more round, of estimate 1, exactly when
+      // its binary exponent is 4 or more, and then y is below 3.
+      if (y >= 16.0L) {
+        y = y / POWERS_OF_TEN_FINE[1];
+        ++exponent;
+      }
+    }
+  }
+  const int count = exponent + 1 + decimals;
+  if (count > FAST_WRITE_DIGITS_MAX) return false;
+
+  // First rounding, the same instructions as formDigits: y * 10^17 in extended, then
+  // to an integer, ties to even. t < 1.6 * 10^18, lead digit included.
+  const std::int64_t t = roundToInteger(y * TEN_POW_17);
+  // Second rounding, half-up at the last kept digit: adding half a unit of it and
+  // cutting is the digit-string carry of formDigits. The integer part and the
+  // decimals come out of the same sum by two independent divisions.
+  const int dropped = 18 - count;
+  const std::uint64_t sum = static_cast<std::uint64_t>(t) + 5 * POWERS_OF_TEN_EXACT[dropped - 1];
+  const std::uint64_t integerPart = divideByPowerOfTen(sum, dropped + decimals);
+  const std::uint64_t scaledDecimals = divideByPowerOfTen(sum, dropped);
+  // A lead 1 (a carry, or y at 10 or more) is one more integer digit.
+  const int integerDigits =
+      exponent + 1 + (integerPart >= POWERS_OF_TEN_EXACT[exponent + 1] ? 1 : 0);
+
+  const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? decimals + 1 : 0);
+  const int blanks = width > length ? width - length : 0;
+  // The blanks go first; the number is then written over the end of the field.
+  if (blanks <= 16)
+    std::memcpy(text.text, SIXTEEN_BLANKS, 16);
+  else
+    std::memset(text.text, ' ', static_cast<std::size_t>(blanks));
+  text.length = blanks + length;
+  char* const textEnd = text.text + text.length;
+  *textEnd = '\0';
+  if (negative) text.text[blanks] = '-';
+  if (decimals > 0) {
+    writeDigits(textEnd, scaledDecimals, decimals);
+    textEnd[-decimals - 1] = '.';
+    writeDigits(textEnd - decimals - 1, integerPart, integerDigits);
+  } else {
+    writeDigits(textEnd, integerPart, integerDigits);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace number_text_detail {
+
+bool textToRealFast(const char* token, std::size_t length, long double& value) {
+  return readCommonNumber(reinterpret_cast<const unsigned char*>(token), length, value);
+}
+
+bool realToTextFast(long double x, int width, int decimals, NumberText& text) {
+  return writeCommonNumber(x, std::min(width, NUMBER_TEXT_MAX), decimals, text);
+}
+
+}  // namespace number_text_detail
+
+TextToRealResult textToReal(const char* token, std::size_t length) {
+  long double value;
+  if (readCommonNumber(reinterpret_cast<const unsigned char*>(token), length, value))
+    return {value, 0};
+  return number_text_detail::textToRealReference(token, length);
+}
+
+NumberText realToText(long double x, int width, int decimals) {
+  // One object returned on every path, built in the caller's place: copying the
+  // whole text out would cost as much as forming it.
+  NumberText text;
+  if (!writeCommonNumber(x, std::min(width, NUMBER_TEXT_MAX), decimals, text))
+    text = number_text_detail::realToTextReference(x, width, decimals);
+  return text;
 }

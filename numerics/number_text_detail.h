@@ -1,11 +1,23 @@
 // The inner stages of the number text, for the tests that check them one by one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "numerics/number_text.h"
 
 namespace number_text_detail {
+
+// The conversions as their rules define them, for every input. textToReal and
+// realToText give the same results; they only take a shorter way for common inputs.
+TextToRealResult textToRealReference(const char* token, std::size_t length);
+NumberText realToTextReference(long double x, int width, int decimals);
+
+// The shorter ways on their own. Each returns false, touching nothing, for an input
+// it does not take; for one it takes it gives exactly the reference's result (for
+// reading: the value of a token without error).
+bool textToRealFast(const char* token, std::size_t length, long double& value);
+bool realToTextFast(long double x, int width, int decimals, NumberText& text);
 
 // x * 10^n for x >= 0, one table entry per table and one rounding per product (or
 // quotient for n < 0), so the result is not always the nearest extended number.

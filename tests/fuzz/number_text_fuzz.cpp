@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "console/number_io.h"
-#include "numerics/number_text.h"
 #include "failures/failure.h"
 #include "numerics/extended_arithmetic.h"
+#include "numerics/number_text.h"
+#include "numerics/number_text_detail.h"
 
 namespace {
 
@@ -53,8 +54,41 @@ class CountingOutput {
   std::size_t written = 0;
 };
 
+bool sameBits(long double a, long double b) {
+  return std::memcmp(&a, &b, 10) == 0;
+}
+
+// textToReal takes a fast path for common tokens: whatever it returns or raises, the
+// reference routine does too, and where the fast path alone takes a token, its value
+// is the reference's for a token without error.
+void compareReadingWithReference(const char* token, std::size_t length) {
+  long double fastValue = 0.0L;
+  const bool fast = number_text_detail::textToRealFast(token, length, fastValue);
+  TextToRealResult reference{}, result{};
+  bool referenceRaised = false, resultRaised = false;
+  try {
+    reference = number_text_detail::textToRealReference(token, length);
+  } catch (const CaughtFailure&) {
+    referenceRaised = true;
+  }
+  try {
+    result = textToReal(token, length);
+  } catch (const CaughtFailure&) {
+    resultRaised = true;
+  }
+  require(referenceRaised == resultRaised, "textToReal raises where the reference does");
+  require(!fast || !referenceRaised, "the fast path takes no token that raises");
+  if (referenceRaised) return;
+  require(
+      sameBits(result.value, reference.value) && result.errorPosition == reference.errorPosition,
+      "textToReal gives the reference's value and error position");
+  require(!fast || (reference.errorPosition == 0 && sameBits(fastValue, reference.value)),
+          "the fast path's value is the reference's");
+}
+
 void fuzzTextToReal(const std::uint8_t* data, std::size_t size) {
   const std::size_t length = size < NUMBER_TOKEN_MAX ? size : NUMBER_TOKEN_MAX;
+  compareReadingWithReference(reinterpret_cast<const char*>(data), length);
   try {
     const TextToRealResult result = textToReal(reinterpret_cast<const char*>(data), length);
     require(result.errorPosition >= 0 && result.errorPosition <= static_cast<int>(length) + 1,
@@ -98,11 +132,31 @@ long double canonicalExtended(const std::uint8_t* bytes) {
   return std::bit_cast<long double>(raw);
 }
 
+bool sameText(const NumberText& a, const NumberText& b) {
+  return a.length == b.length && a.length >= 0 && a.length <= NUMBER_TEXT_MAX &&
+         std::memcmp(a.text, b.text, static_cast<std::size_t>(a.length) + 1) == 0;
+}
+
+// realToText takes a fast path for ordinary magnitudes at few decimals: its text is
+// the reference routine's, and so is the fast path's wherever it takes the value.
+void compareWritingWithReference(long double x, int width, int decimals) {
+  NumberText fastText;
+  const bool fast = number_text_detail::realToTextFast(x, width, decimals, fastText);
+  const NumberText reference = number_text_detail::realToTextReference(x, width, decimals);
+  require(sameText(realToText(x, width, decimals), reference),
+          "realToText gives the reference's text");
+  require(!fast || sameText(fastText, reference), "the fast path's text is the reference's");
+}
+
 void fuzzRealToText(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return;
   const long double x = canonicalExtended(data);
   const int width = static_cast<signed char>(data[10]) * 3;
-  const int decimals = static_cast<signed char>(data[11]) * 2;
+  // An odd byte asks for the few decimals the fast path takes, an even one for any
+  // count from -256 to 252.
+  const int decimals =
+      (data[11] & 1) ? (data[11] >> 1) % 20 : static_cast<signed char>(data[11]) * 2;
+  compareWritingWithReference(x, width, decimals);
   try {
     const NumberText text = realToText(x, width, decimals);
     require(text.length > 0 && text.length <= NUMBER_TEXT_MAX, "a text of 1 to 255 characters");
