@@ -4,11 +4,13 @@
 // usage: batch_engine_floor ROWS_FILE [PASSES]
 // Reads the inline rows "nr xa ya xb yb alpha beta" once, then computes every row
 // (formDifferences + computeIntersection on a fresh record, as the programs do) in
-// PASSES timed passes (default 7), and prints the median rate in rows per second.
+// PASSES timed passes (default 7), and prints the median rates in rows per second
+// of wall time and of CPU time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "geodesy/intersection.h"
@@ -51,10 +53,13 @@ int main(int argc, char** argv) {
   }
   initNumericEnvironment();
 
-  std::vector<double> rates;
+  // Wall time, and the process's CPU time, which other work on the machine leaves
+  // nearly untouched.
+  std::vector<double> wallRates, cpuRates;
   double checksum = 0;  // every result is used, so no pass is work thrown away
   for (int pass = 0; pass < passes; ++pass) {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     for (const Row& r : rows) {
       IntersectionData d{};
       d.xA = r.xA;
@@ -67,11 +72,15 @@ int main(int argc, char** argv) {
       computeIntersection(d);
       checksum += d.xP - d.xB;
     }
+    const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    rates.push_back(static_cast<double>(rows.size()) / elapsed.count());
+    wallRates.push_back(static_cast<double>(rows.size()) / elapsed.count());
+    cpuRates.push_back(static_cast<double>(rows.size()) / cpuSeconds);
   }
-  std::sort(rates.begin(), rates.end());
-  std::printf("%.0f rows/s (median of %d passes over %zu rows; checksum %.3f)\n",
-              rates[rates.size() / 2], passes, rows.size(), checksum);
+  std::sort(wallRates.begin(), wallRates.end());
+  std::sort(cpuRates.begin(), cpuRates.end());
+  std::printf("%.0f %.0f rows/s (wall, CPU; medians of %d passes over %zu rows; checksum %.3f)\n",
+              wallRates[wallRates.size() / 2], cpuRates[cpuRates.size() / 2], passes, rows.size(),
+              checksum);
   return 0;
 }

@@ -12,8 +12,8 @@
 # times each, and reports the median wall-clock rate in rows per second, the CPU
 # time, the ratios, the engine's rate on rows already in memory (the floor) and the
 # peak RSS (/usr/bin/time -f %M) for each row count of RSS_ROWS, rows streamed
-# through a pipe. Exits 1 when the outputs disagree or --jobs 1 is slower than the
-# naive program.
+# through a pipe. Exits 1 when the outputs disagree or --jobs 1 takes more CPU time
+# than the naive program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -36,10 +36,17 @@ fi
 cmake --build "$build" -j2 --target batch_engine_floor >/dev/null
 "$work/gen_rows" "$rows" >"$work/rows"
 echo "rows: $rows inline rows, $(stat -c %s "$work/rows") bytes; $runs alternating rounds"
+# Other work on the machine slows the wall clock and hides the second core; the CPU
+# times are less affected. The load is shown so that figures can be judged.
+echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg), $(nproc) cores"
 
 # --- the same points from all three ---------------------------------------------
-"$batch" --jobs 1 --quiet -o "$work/jobs1.out" "$work/rows"
-"$batch" --jobs 2 --quiet -o "$work/jobs2.out" "$work/rows"
+# The batch program's summary line goes to a file; it is shown when a run fails.
+quietly() {
+  "$@" 2>"$work/stderr" || { cat "$work/stderr" >&2; return 1; }
+}
+quietly "$batch" --jobs 1 --quiet -o "$work/jobs1.out" "$work/rows"
+quietly "$batch" --jobs 2 --quiet -o "$work/jobs2.out" "$work/rows"
 "$work/naive" <"$work/rows" >"$work/naive.out"
 cmp "$work/jobs1.out" "$work/jobs2.out" || { echo "--jobs 1 and --jobs 2 differ" >&2; exit 1; }
 # Same point numbers in the same order; coordinates within a rounding of the last
@@ -60,7 +67,7 @@ timed() {
   local name=$1 start end
   shift
   start=$(date +%s%N)
-  /usr/bin/time -f "%U %S" -o "$work/cpu" "$@"
+  quietly /usr/bin/time -f "%U %S" -o "$work/cpu" "$@"
   end=$(date +%s%N)
   echo "$(( end - start )) $(awk '{ print $1 + $2 }' "$work/cpu")" >>"$work/$name.times"
 }
@@ -73,38 +80,42 @@ done
 median() {  # median of column $2 of file $1
   sort -g -k "$2,$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-declare -A wall cpu rate
+declare -A wall cpu rate cpuRate
 for name in jobs1 naive jobs2; do
   wall[$name]=$(awk -v ns="$(median "$work/$name.times" 1)" 'BEGIN { printf "%.3f", ns / 1e9 }')
   cpu[$name]=$(awk -v s="$(median "$work/$name.times" 2)" 'BEGIN { printf "%.2f", s }')
   rate[$name]=$(awk -v r="$rows" -v s="${wall[$name]}" 'BEGIN { printf "%.0f", r / s }')
+  cpuRate[$name]=$(awk -v r="$rows" -v s="${cpu[$name]}" 'BEGIN { printf "%.0f", r / s }')
 done
-floorLine=$("$build/bench/batch_engine_floor" "$work/rows")
-rate[floor]=${floorLine%% *}
+read -r rate[floor] cpuRate[floor] _ < <("$build/bench/batch_engine_floor" "$work/rows")
 
-row() { printf '%-28s %9s s %12s rows/s %9s s\n' "$1" "$2" "$3" "$4"; }
-printf '%-28s %11s %19s %11s\n' "" "median wall" "rate" "median CPU"
-row "wciecie-batch --jobs 1" "${wall[jobs1]}" "${rate[jobs1]}" "${cpu[jobs1]}"
-row "naive C program (double)" "${wall[naive]}" "${rate[naive]}" "${cpu[naive]}"
-row "wciecie-batch --jobs 2" "${wall[jobs2]}" "${rate[jobs2]}" "${cpu[jobs2]}"
-printf '%-28s %13s %12s rows/s\n' "engine alone (floor)" "" "${rate[floor]}"
+line() { printf '%-26s %10s %12s %10s %12s\n' "$@"; }
+line "" "wall" "rows/s" "CPU" "rows/s"
+line "wciecie-batch --jobs 1" "${wall[jobs1]} s" "${rate[jobs1]}" "${cpu[jobs1]} s" "${cpuRate[jobs1]}"
+line "naive C program (double)" "${wall[naive]} s" "${rate[naive]}" "${cpu[naive]} s" "${cpuRate[naive]}"
+line "wciecie-batch --jobs 2" "${wall[jobs2]} s" "${rate[jobs2]}" "${cpu[jobs2]} s" "${cpuRate[jobs2]}"
+line "engine alone (floor)" "" "${rate[floor]}" "" "${cpuRate[floor]}"
+echo "(medians; rows/s = rows / median time)"
 awk -v j1="${rate[jobs1]}" -v nv="${rate[naive]}" -v j2="${rate[jobs2]}" -v fl="${rate[floor]}" \
-    -v c1="${cpu[jobs1]}" -v cn="${cpu[naive]}" 'BEGIN {
-  printf "--jobs 1 / naive:  %.2f (wall)  %.2f (CPU time)\n", j1 / nv, cn / c1
-  printf "--jobs 2 / --jobs 1: %.2f\n", j2 / j1
-  printf "--jobs 1 / floor:  %.2f (the floor is %.1fx the one-thread rate)\n", j1 / fl, fl / j1 }'
+    -v c1="${cpuRate[jobs1]}" -v cn="${cpuRate[naive]}" -v cf="${cpuRate[floor]}" 'BEGIN {
+  printf "--jobs 1 / naive:    %.2f (wall)  %.2f (CPU)\n", j1 / nv, c1 / cn
+  printf "--jobs 2 / --jobs 1: %.2f (wall)\n", j2 / j1
+  printf "--jobs 1 / floor:    %.2f (wall)  %.2f (CPU): the engine alone is %.1fx (wall), %.1fx (CPU) the one-thread rate\n", j1 / fl, c1 / cf, fl / j1, cf / c1 }'
+echo "load average after the timed runs: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 # --- peak RSS -------------------------------------------------------------------
 # Rows streamed from the generator through a pipe, points to /dev/null: the memory
 # of the program alone, whatever the number of rows.
 for n in $rssRows; do
   for jobs in 1 2; do
-    "$work/gen_rows" "$n" | /usr/bin/time -f %M -o "$work/rss" "$batch" --jobs "$jobs" --quiet - >/dev/null
+    "$work/gen_rows" "$n" | quietly /usr/bin/time -f %M -o "$work/rss" "$batch" --jobs "$jobs" --quiet - >/dev/null
     echo "peak RSS, $n rows, --jobs $jobs: $(cat "$work/rss") KiB"
   done
   "$work/gen_rows" "$n" | /usr/bin/time -f %M -o "$work/rss" "$work/naive" >/dev/null
   echo "peak RSS, $n rows, naive C program: $(cat "$work/rss") KiB"
 done
 
-awk -v j1="${rate[jobs1]}" -v nv="${rate[naive]}" 'BEGIN { exit !(j1 >= nv) }' ||
+# Both are single-threaded and bound by the processor, so their CPU times compare
+# them fairly even while other work shares the machine.
+awk -v j1="${cpuRate[jobs1]}" -v nv="${cpuRate[naive]}" 'BEGIN { exit !(j1 >= nv) }' ||
   { echo "--jobs 1 is slower than the naive program" >&2; exit 1; }
