@@ -15,6 +15,7 @@
 # through a pipe. Exits 1 when the outputs disagree or --jobs 1 takes more CPU time
 # than the naive program.
 set -euo pipefail
+[[ $# -ge 1 ]] || { echo "usage: $0 PATH/TO/wciecie-batch [ROWS]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 batch=$(realpath "$1")
