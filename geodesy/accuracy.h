@@ -5,7 +5,9 @@
 // intersection is linearised at the computed P: a change dalpha of the angle at A
 // turns the ray from A and moves P along the ray from B by AP * dalpha / sin(gamma);
 // a change dbeta moves P along the ray from A by BP * dbeta / sin(gamma). With u_BP
-// and u_AP the unit vectors of those rays (X north, Y east), the covariance of P is
+// and u_AP the unit vectors of those rays (X north, Y east; their directions are the
+// measured ones, azAB + alpha and azAB + 200 - beta, so a P that falls on a control
+// point keeps both terms), the covariance of P is
 //
 //   C = (AP * s_alpha / sin gamma)^2 u_BP u_BP' + (BP * s_beta / sin gamma)^2 u_AP u_AP'
 //
@@ -35,6 +37,6 @@ struct PointAccuracy {
 };
 
 // The accuracy of the intersected point held in `d` (entries and xP, yP filled)
-// from the standard deviations of alpha and beta in cc. Infinite figures when the
-// rays are parallel (sin gamma = 0).
+// from the standard deviations of alpha and beta in cc. When the rays are parallel
+// (sin gamma = 0) every figure in mm is infinite and thetaGon is NaN.
 PointAccuracy pointAccuracy(const IntersectionData& d, double sigmaAlphaCc, double sigmaBetaCc);
