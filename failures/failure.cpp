@@ -14,9 +14,13 @@ namespace {
 FailureHandler installedHandler = nullptr;
 }
 
-void setFailureHandler(FailureHandler handler) noexcept { installedHandler = handler; }
+void setFailureHandler(FailureHandler handler) noexcept {
+  installedHandler = handler;
+}
 
-FailureHandler failureHandler() noexcept { return installedHandler; }
+FailureHandler failureHandler() noexcept {
+  return installedHandler;
+}
 
 void raiseFailure(const Exception& failure, CodeAddress where) {
   if (installedHandler) installedHandler(failure, where);

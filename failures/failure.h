@@ -32,10 +32,10 @@ class Exception {
 };
 
 // A failure class that adds nothing but its name.
-#define WCIECIE_FAILURE_CLASS(Name, Base)                               \
-  class Name : public Base {                                            \
-   public:                                                              \
-    using Base::Base;                                                   \
+#define WCIECIE_FAILURE_CLASS(Name, Base)                             \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
     const char* className() const noexcept override { return #Name; } \
   }
 
@@ -57,10 +57,10 @@ enum class MemoryAccess : std::uint8_t { Read, Write };
 
 struct TrapRecord {
   std::uint32_t code = 0;
-  CodeAddress location = 0;            // where the processor reported the trap
+  CodeAddress location = 0;                  // where the processor reported the trap
   MemoryAccess access = MemoryAccess::Read;  // access violations only
   std::uintptr_t accessAddress = 0;          // access violations only
-  const char* moduleName = nullptr;  // file name of the module holding `location`, if any
+  const char* moduleName = nullptr;          // file name of the module holding `location`, if any
 };
 
 class EExternal : public Exception {

@@ -83,7 +83,6 @@ const char* fullStopAfter(const char* message) {
 
 }  // namespace
 
-
 void moduleFileName(const char* path, const char* separators,
                     char (&name)[MODULE_FILE_NAME_CAPACITY]) {
   const char* last = path;
@@ -104,4 +103,3 @@ std::size_t fillReport(char (&report)[REPORT_CAPACITY], const char* className,
   };
   return formatText(report, REPORT_CAPACITY, format, args, sizeof args / sizeof args[0]);
 }
-

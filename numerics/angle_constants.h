@@ -16,8 +16,8 @@ static_assert(sizeof(long double) == 16 || sizeof(long double) == 12,
 }  // namespace x87_detail
 
 // 200 / pi, one unit in the last place below the extended number nearest to it.
-inline constexpr long double GRADS_PER_RADIAN = std::bit_cast<long double>(x87_detail::ExtendedBytes{
-    {0x11, 0x61, 0x4A, 0x5A, 0x5C, 0xDD, 0xA5, 0xFE, 0x04, 0x40}});
+inline constexpr long double GRADS_PER_RADIAN = std::bit_cast<long double>(
+    x87_detail::ExtendedBytes{{0x11, 0x61, 0x4A, 0x5A, 0x5C, 0xDD, 0xA5, 0xFE, 0x04, 0x40}});
 // pi / 200, the extended number nearest to it.
-inline constexpr long double RADIANS_PER_GRAD = std::bit_cast<long double>(x87_detail::ExtendedBytes{
-    {0x36, 0xCE, 0x38, 0xB9, 0x90, 0xFC, 0xAD, 0x80, 0xF9, 0x3F}});
+inline constexpr long double RADIANS_PER_GRAD = std::bit_cast<long double>(
+    x87_detail::ExtendedBytes{{0x36, 0xCE, 0x38, 0xB9, 0x90, 0xFC, 0xAD, 0x80, 0xF9, 0x3F}});

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/number_io.h"
-#include "numerics/number_text.h"
 #include "extended_bits.h"
+#include "numerics/number_text.h"
 #include "support/counting_allocator.h"
 #include "support/failure_capture.h"
 

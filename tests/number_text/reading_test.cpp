@@ -11,10 +11,10 @@
 #include <string>
 
 #include "console/number_io.h"
-#include "numerics/number_text.h"
-#include "numerics/number_text_detail.h"
 #include "extended_bits.h"
 #include "numerics/extended_arithmetic.h"
+#include "numerics/number_text.h"
+#include "numerics/number_text_detail.h"
 #include "support/failure_capture.h"
 
 using number_text_detail::decimalScale;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "console/number_io.h"
-#include "numerics/number_text.h"
 #include "extended_bits.h"
 #include "numerics/extended_arithmetic.h"
+#include "numerics/number_text.h"
 #include "support/failure_capture.h"
 
 namespace {

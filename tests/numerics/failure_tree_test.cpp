@@ -21,10 +21,13 @@ struct TrapRow {
 };
 
 const TrapRow TRAP_ROWS[] = {
-    {trap_code::FLOAT_INVALID_OPERATION, "EInvalidOp", "Invalid floating point operation", true, false},
+    {trap_code::FLOAT_INVALID_OPERATION, "EInvalidOp", "Invalid floating point operation", true,
+     false},
     {trap_code::FLOAT_STACK_CHECK, "EInvalidOp", "Invalid floating point operation", true, false},
-    {trap_code::FLOAT_INEXACT_RESULT, "EInvalidOp", "Invalid floating point operation", true, false},
-    {trap_code::FLOAT_DIVIDE_BY_ZERO, "EZeroDivide", "Floating point division by zero", true, false},
+    {trap_code::FLOAT_INEXACT_RESULT, "EInvalidOp", "Invalid floating point operation", true,
+     false},
+    {trap_code::FLOAT_DIVIDE_BY_ZERO, "EZeroDivide", "Floating point division by zero", true,
+     false},
     {trap_code::FLOAT_OVERFLOW, "EOverflow", "Floating point overflow", true, false},
     {trap_code::FLOAT_UNDERFLOW, "EUnderflow", "Floating point underflow", true, false},
     {trap_code::FLOAT_DENORMAL_OPERAND, "EUnderflow", "Floating point underflow", true, false},

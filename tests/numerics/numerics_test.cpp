@@ -31,46 +31,68 @@ struct TrapCase {
 
 const char* classOf(Outcome o) {
   switch (o) {
-    case Outcome::InvalidOp: return "EInvalidOp";
-    case Outcome::ZeroDivide: return "EZeroDivide";
-    case Outcome::Overflow: return "EOverflow";
-    case Outcome::Passes: break;
+    case Outcome::InvalidOp:
+      return "EInvalidOp";
+    case Outcome::ZeroDivide:
+      return "EZeroDivide";
+    case Outcome::Overflow:
+      return "EOverflow";
+    case Outcome::Passes:
+      break;
   }
   return "";
 }
 
 const char* messageOf(Outcome o) {
   switch (o) {
-    case Outcome::InvalidOp: return "Invalid floating point operation";
-    case Outcome::ZeroDivide: return "Floating point division by zero";
-    case Outcome::Overflow: return "Floating point overflow";
-    case Outcome::Passes: break;
+    case Outcome::InvalidOp:
+      return "Invalid floating point operation";
+    case Outcome::ZeroDivide:
+      return "Floating point division by zero";
+    case Outcome::Overflow:
+      return "Floating point overflow";
+    case Outcome::Passes:
+      break;
   }
   return "";
 }
 
 const TrapCase TRAP_CASES[] = {
     {"zero over zero", [] { return extDiv(runtime(0), runtime(0)); }, Outcome::InvalidOp},
-    {"negative zero over zero", [] { return extDiv(runtime(-0.0L), runtime(0)); }, Outcome::InvalidOp},
+    {"negative zero over zero", [] { return extDiv(runtime(-0.0L), runtime(0)); },
+     Outcome::InvalidOp},
     {"one over zero", [] { return extDiv(runtime(1), runtime(0)); }, Outcome::ZeroDivide},
-    {"minus one over minus zero", [] { return extDiv(runtime(-1), runtime(-0.0L)); }, Outcome::ZeroDivide},
+    {"minus one over minus zero", [] { return extDiv(runtime(-1), runtime(-0.0L)); },
+     Outcome::ZeroDivide},
     {"infinity over zero", [] { return extDiv(runtime(INF), runtime(0)); }, Outcome::Passes},
-    {"infinity over infinity", [] { return extDiv(runtime(INF), runtime(-INF)); }, Outcome::InvalidOp},
-    {"infinity minus infinity", [] { return extSub(runtime(INF), runtime(INF)); }, Outcome::InvalidOp},
-    {"infinity plus minus infinity", [] { return extAdd(runtime(INF), runtime(-INF)); }, Outcome::InvalidOp},
+    {"infinity over infinity", [] { return extDiv(runtime(INF), runtime(-INF)); },
+     Outcome::InvalidOp},
+    {"infinity minus infinity", [] { return extSub(runtime(INF), runtime(INF)); },
+     Outcome::InvalidOp},
+    {"infinity plus minus infinity", [] { return extAdd(runtime(INF), runtime(-INF)); },
+     Outcome::InvalidOp},
     {"infinity plus infinity", [] { return extAdd(runtime(INF), runtime(INF)); }, Outcome::Passes},
     {"zero times infinity", [] { return extMul(runtime(0), runtime(INF)); }, Outcome::InvalidOp},
-    {"extended product overflow", [] { return extMul(runtime(1e4000L), runtime(1e4000L)); }, Outcome::Overflow},
-    {"extended sum overflow", [] { return extAdd(runtime(LDBL_MAX), runtime(LDBL_MAX)); }, Outcome::Overflow},
-    {"extended quotient overflow", [] { return extDiv(runtime(1e4000L), runtime(1e-4000L)); }, Outcome::Overflow},
-    {"underflow to zero", [] { return extMul(runtime(1e-4000L), runtime(1e-4000L)); }, Outcome::Passes},
+    {"extended product overflow", [] { return extMul(runtime(1e4000L), runtime(1e4000L)); },
+     Outcome::Overflow},
+    {"extended sum overflow", [] { return extAdd(runtime(LDBL_MAX), runtime(LDBL_MAX)); },
+     Outcome::Overflow},
+    {"extended quotient overflow", [] { return extDiv(runtime(1e4000L), runtime(1e-4000L)); },
+     Outcome::Overflow},
+    {"underflow to zero", [] { return extMul(runtime(1e-4000L), runtime(1e-4000L)); },
+     Outcome::Passes},
     {"inexact", [] { return extDiv(runtime(1), runtime(3)); }, Outcome::Passes},
-    {"square of largest double", [] { return extMul(runtime(1.7e308L), runtime(1.7e308L)); }, Outcome::Passes},
-    {"store beyond double range", [] { return (long double)storeDouble(runtime(1e300L * 1e10L)); }, Outcome::Overflow},
-    {"store of negative beyond range", [] { return (long double)storeDouble(runtime(-2e308L)); }, Outcome::Overflow},
+    {"square of largest double", [] { return extMul(runtime(1.7e308L), runtime(1.7e308L)); },
+     Outcome::Passes},
+    {"store beyond double range", [] { return (long double)storeDouble(runtime(1e300L * 1e10L)); },
+     Outcome::Overflow},
+    {"store of negative beyond range", [] { return (long double)storeDouble(runtime(-2e308L)); },
+     Outcome::Overflow},
     {"store of infinity", [] { return (long double)storeDouble(runtime(-INF)); }, Outcome::Passes},
-    {"store of tiny value", [] { return (long double)storeDouble(runtime(1e-320L)); }, Outcome::Passes},
-    {"store below underflow", [] { return (long double)storeDouble(runtime(1e-400L)); }, Outcome::Passes},
+    {"store of tiny value", [] { return (long double)storeDouble(runtime(1e-320L)); },
+     Outcome::Passes},
+    {"store below underflow", [] { return (long double)storeDouble(runtime(1e-400L)); },
+     Outcome::Passes},
     {"sine of infinity", [] { return extSin(runtime(INF)); }, Outcome::InvalidOp},
     {"cosine of minus infinity", [] { return extCos(runtime(-INF)); }, Outcome::InvalidOp},
     {"sine out of range", [] { return extSin(runtime(TWO_POW_63)); }, Outcome::Passes},
@@ -169,7 +191,9 @@ TEST_F(NumericEnvironment, ConstantsHoldTheirStoredValues) {
 
 // Each check site keeps its own location: the same site gives the same address,
 // two sites give two addresses.
-[[gnu::noinline]] long double divideHere(long double a, long double b) { return extDiv(a, b); }
+[[gnu::noinline]] long double divideHere(long double a, long double b) {
+  return extDiv(a, b);
+}
 [[gnu::noinline]] long double divideTwice(long double a, long double b, long double c) {
   return extDiv(extDiv(a, b), c);
 }
@@ -178,8 +202,10 @@ TEST_F(NumericEnvironment, TrapLocationsIdentifyTheirSite) {
   const RaisedFailure first = captureFailure([] { divideHere(runtime(1), runtime(0)); });
   const RaisedFailure again = captureFailure([] { divideHere(runtime(2), runtime(0)); });
   EXPECT_EQ(first.where, again.where);
-  const RaisedFailure outer = captureFailure([] { divideTwice(runtime(1), runtime(1), runtime(0)); });
-  const RaisedFailure inner = captureFailure([] { divideTwice(runtime(1), runtime(0), runtime(1)); });
+  const RaisedFailure outer =
+      captureFailure([] { divideTwice(runtime(1), runtime(1), runtime(0)); });
+  const RaisedFailure inner =
+      captureFailure([] { divideTwice(runtime(1), runtime(0), runtime(1)); });
   EXPECT_NE(outer.where, inner.where);
   EXPECT_NE(outer.where, first.where);
 }

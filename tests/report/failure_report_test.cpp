@@ -1,8 +1,6 @@
 // The report: its text, the module and location it names, and the order in which
 // showFailure and the final handler write it (in forked children, since a report
 // ends the process).
-#include "console/failure_handler.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 
 #include "child_run.h"
 #include "console/console_streams.h"
+#include "console/failure_handler.h"
 #include "console/io_error.h"
 #include "console/platform_failure.h"
 #include "failures/premade_failures.h"

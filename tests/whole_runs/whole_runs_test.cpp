@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "numerics/number_text.h"
 #include "geodesy/intersection.h"
 #include "numerics/extended_arithmetic.h"
+#include "numerics/number_text.h"
 #include "support/failure_capture.h"
 
 namespace {

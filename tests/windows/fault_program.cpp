@@ -6,6 +6,8 @@
 // standard output the faulting instruction's absolute address, its offset from the
 // executable's load address (from GetModuleHandle, not the way the report finds
 // it) and the address the fault touches, all in upper-case hexadecimal.
+#include <windows.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +17,6 @@
 #include "console/failure_handler.h"
 #include "console/platform.h"
 #include "numerics/extended_arithmetic.h"
-#include <windows.h>
 
 // Each routine faults at its very first instruction, so the routine's address is
 // the location the report must name. Written in assembly, so that the compiler
