@@ -19,6 +19,24 @@ namespace batch {
 
 namespace {
 
+#ifndef _WIN32
+// Every byte, across interrupted calls and short writes; false with the system's
+// message in `error` when the write fails.
+bool writeWhole(int fd, const char* data, std::size_t size, std::string& error) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+#endif
+
 std::string folderOf(const std::string& path) {
 #ifdef _WIN32
   const std::size_t slash = path.find_last_of("/\\");
@@ -109,17 +127,7 @@ bool StandardOutput::write(const char* data, std::size_t size) {
   }
   return true;
 #else
-  while (size > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return writeWhole(STDOUT_FILENO, data, size, error);
 #endif
 }
 
@@ -252,17 +260,7 @@ bool ReplacedFile::open() {
 }
 
 bool ReplacedFile::write(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return writeWhole(fd_, data, size, error);
 }
 
 bool ReplacedFile::finish() {

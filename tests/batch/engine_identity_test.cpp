@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,44 +18,13 @@
 #include "app/batch/row_compute.h"
 #include "app/batch/row_parser.h"
 #include "numerics/extended_arithmetic.h"
+#include "support/reference_runs.h"
 
 namespace {
 
 using namespace batch;
 
-struct ReferenceRun {
-  int line = 0;
-  std::vector<std::string> entries;
-  bool printed = false;  // the dialogue printed coordinates
-  std::string xText, yText, failureClass;
-};
-
-std::vector<ReferenceRun> loadRuns() {
-  std::vector<ReferenceRun> runs;
-  std::ifstream file(WCIECIE_RUNS_FILE);
-  std::string line;
-  int number = 0;
-  while (std::getline(file, line)) {
-    ++number;
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::stringstream columns(line);
-    std::string field;
-    while (std::getline(columns, field, '\t')) fields.push_back(field);
-    ReferenceRun run;
-    run.line = number;
-    run.entries.assign(fields.begin(), fields.begin() + 6);
-    run.printed = fields.at(6) == "P";
-    if (run.printed) {
-      run.xText = fields.at(7);
-      run.yText = fields.at(8);
-    } else {
-      run.failureClass = fields.at(7);
-    }
-    runs.push_back(run);
-  }
-  return runs;
-}
+using reference_runs::ReferenceRun;
 
 std::string withoutLeadingBlanks(const std::string& text) {
   return text.substr(std::min(text.find_first_not_of(' '), text.size()));
@@ -77,7 +44,7 @@ std::string coordinate(double value) {
 TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
   initNumericEnvironment();
   installRowFailureHandler();
-  const std::vector<ReferenceRun> runs = loadRuns();
+  const std::vector<ReferenceRun> runs = reference_runs::load(WCIECIE_RUNS_FILE);
   ASSERT_GT(runs.size(), 500u);
   const RowLayout layout = defaultLayout(RowForm::Inline);
   QualitySettings quality;

@@ -6,8 +6,6 @@
 // arithmetic (tests/data/runs.tsv); cases whose last digits hang on the last bit of
 // a sine, cosine or arctangent were left out of it.
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,42 +13,11 @@
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text.h"
 #include "support/failure_capture.h"
+#include "support/reference_runs.h"
 
 namespace {
 
-struct ReferenceRun {
-  int line;
-  std::string entries[6];
-  std::string outcome;  // "P" or the failure class
-  std::string xText, yText;
-};
-
-std::vector<ReferenceRun> loadRuns() {
-  std::vector<ReferenceRun> runs;
-  std::ifstream file(WCIECIE_RUNS_FILE);
-  std::string line;
-  int number = 0;
-  while (std::getline(file, line)) {
-    ++number;
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::stringstream columns(line);
-    std::string field;
-    while (std::getline(columns, field, '\t')) fields.push_back(field);
-    ReferenceRun run;
-    run.line = number;
-    for (int i = 0; i < 6; ++i) run.entries[i] = fields.at(i);
-    run.outcome = fields.at(6);
-    if (run.outcome == "P") {
-      run.xText = fields.at(7);
-      run.yText = fields.at(8);
-    } else {
-      run.outcome = fields.at(7);  // "fail", then the failure's class
-    }
-    runs.push_back(run);
-  }
-  return runs;
-}
+using reference_runs::ReferenceRun;
 
 // The dialogue's entry: read the whole token, round it to double when storing.
 double enter(const std::string& token) {
@@ -81,19 +48,19 @@ std::string resultText(double value) {
 class WholeRuns : public FailureTest {};
 
 TEST_F(WholeRuns, MatchTheReferenceModel) {
-  const std::vector<ReferenceRun> runs = loadRuns();
+  const std::vector<ReferenceRun> runs = reference_runs::load(WCIECIE_RUNS_FILE);
   ASSERT_GT(runs.size(), 500u) << "reference file not found or truncated";
   int points = 0, failures = 0;
   for (const ReferenceRun& run : runs) {
     SCOPED_TRACE("runs.tsv line " + std::to_string(run.line));
-    if (run.outcome == "P") {
+    if (run.printed) {
       ASSERT_NO_THROW(runDialogueArithmetic(run));
       EXPECT_EQ(resultText(data.xP), run.xText);
       EXPECT_EQ(resultText(data.yP), run.yText);
       ++points;
     } else {
       const RaisedFailure failure = captureFailure([&] { runDialogueArithmetic(run); });
-      EXPECT_EQ(failure.className, run.outcome);
+      EXPECT_EQ(failure.className, run.failureClass);
       ++failures;
     }
   }
