@@ -13,10 +13,14 @@ void startRun() {
   installFailureMachinery();
 }
 
-void finishRun() {
+void writeOutAtEnd() {
   // Output lost at the very end is a failure like anywhere else: a file or pipe
   // still holds at least the closing prompt here.
   consoleOutput().flushOutput();
   checkIoResult();
+}
+
+void finishRun() {
+  writeOutAtEnd();
   platform::exitProcess(0);
 }

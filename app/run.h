@@ -8,6 +8,10 @@
 // the failure machinery is installed. Neither console stream is opened.
 void startRun();
 
-// The normal end: whatever standard output still holds is written out (a failure
-// there is reported like any other) and the process ends with exit code 0.
+// The normal end: writeOutAtEnd, then the process ends with exit code 0.
 [[noreturn]] void finishRun();
+
+// The normal end short of ending the process (for harnesses that run the dialogue
+// many times in one process): whatever standard output still holds is written out,
+// and a failure there is reported like any other.
+void writeOutAtEnd();

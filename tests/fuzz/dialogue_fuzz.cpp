@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/dialogue.h"
+#include "app/run.h"
 #include "console/console_streams.h"
 #include "console/io_error.h"
 #include "failures/failure.h"
@@ -205,9 +206,7 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size) {
   std::uint16_t status = 0;
   try {
     runDialogue();
-    // The program's normal end, short of ending the process.
-    consoleOutput().flushOutput();
-    checkIoResult();
+    writeOutAtEnd();
     status = statusWord();
     normalEnd = true;
   } catch (const Unwind&) {
