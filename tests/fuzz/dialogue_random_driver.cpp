@@ -2,16 +2,14 @@
 // case with inputs made from whole runs whose lines are replaced, cut and garbled,
 // and now and then with random bytes, for a bounded time.
 //   dialogue_random_fuzz [seconds] [seed]
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "dialogue_fuzz.h"
+#include "support/random_fuzz.h"
 
 namespace {
 
@@ -134,19 +132,9 @@ std::string nextCase(std::mt19937_64& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
-  const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261216;
   prepareDialogueFuzzing();
-  std::mt19937_64 random(seed);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  long cases = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    for (int i = 0; i < 100; ++i, ++cases) {
-      const std::string input = nextCase(random);
-      fuzzDialogue(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-    }
-  }
-  std::printf("dialogue fuzz: %ld runs, seed %llu, no broken promise\n", cases,
-              static_cast<unsigned long long>(seed));
-  return 0;
+  return random_fuzz::run(argc, argv, "dialogue fuzz", 100, [](std::mt19937_64& random) {
+    const std::string input = nextCase(random);
+    fuzzDialogue(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+  });
 }
