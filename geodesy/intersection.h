@@ -32,6 +32,20 @@ struct IntersectionData {
   double dyBP;          // m, Y increment B->P
 };
 
+// A fresh record holding the six stored entries, every other field 0: what the
+// dialogue has when its last entry is in.
+inline IntersectionData intersectionEntries(double xA, double yA, double xB, double yB,
+                                            double alpha, double beta) {
+  IntersectionData d{};
+  d.xA = xA;
+  d.yA = yA;
+  d.xB = xB;
+  d.yB = yB;
+  d.alpha = alpha;
+  d.beta = beta;
+  return d;
+}
+
 // The engine keeps no state of its own: every call works on the caller's record
 // only, so threads may compute records of their own side by side (each under its own
 // numeric environment).

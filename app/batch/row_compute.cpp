@@ -87,13 +87,7 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
   out.failure.clear();
   out.hasAccuracy = false;
   IntersectionData& d = out.data;
-  d = IntersectionData{};
-  d.xA = row.xA;
-  d.yA = row.yA;
-  d.xB = row.xB;
-  d.yB = row.yB;
-  d.alpha = row.alpha;
-  d.beta = row.beta;
+  d = intersectionEntries(row.xA, row.yA, row.xB, row.yB, row.alpha, row.beta);
   // Nothing that ran unchecked before (a library routine in an earlier row's
   // figures, say) may leave a flag that a check of this row would take as its own.
   clearExceptionFlags();

@@ -61,13 +61,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     for (const Row& r : rows) {
-      IntersectionData d{};
-      d.xA = r.xA;
-      d.yA = r.yA;
-      d.xB = r.xB;
-      d.yB = r.yB;
-      d.alpha = r.alpha;
-      d.beta = r.beta;
+      IntersectionData d = intersectionEntries(r.xA, r.yA, r.xB, r.yB, r.alpha, r.beta);
       formDifferences(d);
       computeIntersection(d);
       checksum += d.xP - d.xB;

@@ -19,15 +19,8 @@ if [[ $# -lt 1 || $# -gt 2 || ! -f $1 ]]; then
 fi
 EXE=$(realpath "$1")
 CASES=$(realpath "${2:-$(dirname "$0")/../data/batch_cases}")
-RUNNER=${WCIECIE_RUNNER:-wine}
-RUN_TIMEOUT=${WCIECIE_RUN_TIMEOUT:-60}
-
-unset DISPLAY WAYLAND_DISPLAY
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+# shellcheck source=wine_environment.sh
+source "$(dirname "$0")/wine_environment.sh"
 
 FAILURES=0
 RUNS=0

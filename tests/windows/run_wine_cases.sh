@@ -22,18 +22,8 @@ if [[ $# -lt 1 || $# -gt 2 || ! -f $1 || ($# -eq 2 && ! -f $2) ]]; then
 fi
 EXE=$(realpath "$1")
 MODULE=$(basename "$EXE")
-RUNNER=${WCIECIE_RUNNER:-wine}
-# A run that takes longer than this is a hang, not a slow start.
-RUN_TIMEOUT=${WCIECIE_RUN_TIMEOUT:-60}
-
-# Headless and quiet: no display, no wine diagnostics on the program's stderr, and
-# no offer to install the .NET or HTML engines into a new prefix.
-unset DISPLAY WAYLAND_DISPLAY
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+# shellcheck source=wine_environment.sh
+source "$(dirname "$0")/wine_environment.sh"
 
 # ---- The bytes the program must write -----------------------------------------
 
