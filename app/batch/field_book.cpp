@@ -1,0 +1,253 @@
+#include "app/batch/field_book.h"
+
+#include <cstring>
+#include <thread>
+
+#include "app/batch/line_reader.h"
+#include "app/batch/messages.h"
+
+namespace batch {
+
+namespace {
+
+constexpr std::size_t CHUNK_ROWS = 4096;
+
+OutputStyle styleOf(const Options& options) {
+  OutputStyle style;
+  style.format = options.format;
+  style.decimals = options.decimals;
+  style.delimiter = options.format == Format::Tsv ? '\t' : ',';
+  return style;
+}
+
+std::string destinationOf(const Options& options) {
+  return options.outputFile.empty() ? std::string("standard output") : options.outputFile;
+}
+
+}  // namespace
+
+FieldBookRun::FieldBookRun(const Options& options, PointMap known, OutputSink& sink)
+    : options_(options),
+      progress_(!options.quiet && standardErrorIsTerminal()),
+      known_(std::move(known)),
+      writer_(sink, styleOf(options), destinationOf(options), progress_),
+      groups_(options.quality, *this) {
+  referenceForm_ = !options.pointsFile.empty();
+  jobs_ = options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency());
+  if (jobs_ < 1) jobs_ = 1;
+}
+
+FieldBookRun::~FieldBookRun() = default;
+
+void FieldBookRun::process(std::vector<Input>& inputs) {
+  // A percent only when every input's size is known (no pipe among them).
+  for (const Input& input : inputs) {
+    if (input.size == 0) {
+      totalBytes_ = 0;
+      break;
+    }
+    totalBytes_ += input.size;
+  }
+  for (Input& input : inputs) {
+    processInput(input);
+    closeInput(input);
+  }
+  drain();
+  groups_.finish();
+  writer_.finish();
+}
+
+bool FieldBookRun::summarise() {
+  progress_.clear();
+  writeNote(std::to_string(groups_.rowsRead()) + " rows read, " +
+            std::to_string(groups_.pointsComputed()) + " points computed, " +
+            std::to_string(groups_.weak()) + " weak, " + std::to_string(groups_.failed()) +
+            " failed");
+  return groups_.failed() == 0;
+}
+
+// Inline rows go to worker threads when there are to be several. A system that
+// refuses threads leaves the run with fewer, or none: then the main thread computes.
+void FieldBookRun::startWorkers() {
+  if (workersTried_) return;
+  workersTried_ = true;
+  if (referenceForm_ || jobs_ < 2) return;
+  pool_ = std::make_unique<WorkerPool>(jobs_, options_.quality);
+  const int started = pool_->started();
+  if (started == jobs_) return;
+  progress_.clear();
+  if (started == 0) {
+    pool_.reset();
+    writeNote("no worker thread could be started; the rows are computed one after another");
+  } else {
+    writeNote("only " + std::to_string(started) + " of " + std::to_string(jobs_) +
+              " worker threads could be started");
+  }
+}
+
+void FieldBookRun::processInput(Input& input) {
+  LineReader reader(input.fd);
+  InputLayout layout;
+  std::string_view line;
+  std::uint64_t number = 0;
+  startWorkers();
+  const bool parallel = pool_ != nullptr;
+  while (reader.next(line)) {
+    if (++number == 1) line = withoutByteOrderMark(line);
+    const std::string_view content = contentOf(line);
+    if (isBlank(content)) continue;
+    if (!layout.decided && decideLayout(content, layout)) continue;
+    if (parallel) {
+      if (!chunk_) chunk_ = takeChunk(input, layout);
+      chunk_->lines.push_back({chunk_->text.size(), content.size(), number});
+      chunk_->text += content;
+      if (chunk_->lines.size() >= CHUNK_ROWS) {
+        chunk_->bytesDone = doneBytes_ + reader.bytesRead();
+        submit();
+      }
+    } else {
+      computeRow(input, number, content, layout);
+      if ((groups_.rowsRead() & 4095) == 0)
+        progress_.update(groups_.rowsRead(), doneBytes_ + reader.bytesRead(), totalBytes_);
+    }
+  }
+  if (reader.failed()) {
+    progress_.clear();
+    writeNote("cannot read " + input.name + ": " + std::strerror(reader.error()));
+    readFailed_ = true;
+  }
+  if (chunk_) {
+    chunk_->bytesDone = doneBytes_ + reader.bytesRead();
+    submit();
+  }
+  doneBytes_ += reader.bytesRead();
+}
+
+// The first row line: the separator, and a header if it is one. True when the line
+// was a header (and is no row).
+bool FieldBookRun::decideLayout(std::string_view content, InputLayout& layout) {
+  layout.decided = true;
+  layout.separator =
+      options_.separator == Separator::Automatic ? detectSeparator(content) : options_.separator;
+  layout.decimalComma = layout.separator == Separator::Semicolon;
+  const RowForm form = referenceForm_ ? RowForm::Reference : RowForm::Inline;
+  layout.layout = defaultLayout(form);
+  if (!styleDecided_) {
+    // CSV follows the first input: ';' and decimal commas after ';' rows.
+    styleDecided_ = true;
+    OutputStyle& style = writer_.style();
+    if (style.format == Format::Csv && layout.separator == Separator::Semicolon) {
+      style.delimiter = ';';
+      style.decimalComma = true;
+    }
+  }
+  splitFields(content, layout.separator, fields_);
+  return readHeader(fields_, form, layout.layout);
+}
+
+void FieldBookRun::computeRow(const Input& input, std::uint64_t number, std::string_view content,
+                              const InputLayout& layout) {
+  splitFields(content, layout.separator, fields_);
+  try {
+    parseRow(fields_, layout.layout, layout.decimalComma, row_);
+  } catch (const RowTrap& trap) {
+    row_.failure = trapReason(trap.className);
+  }
+  if (row_.failure.empty() && referenceForm_) resolveReferences();
+  if (!row_.failure.empty()) {
+    single_.ok = false;
+    single_.failure = row_.failure;
+  } else {
+    computeDetermination(row_, options_.quality, single_);
+  }
+  groups_.add({&input.name, number}, row_.nr, single_);
+}
+
+// A and B by number; the new point must not be known already.
+void FieldBookRun::resolveReferences() {
+  if (known_.count(std::string(row_.nr))) {
+    row_.failure = "point defined twice: " + std::string(row_.nr);
+    return;
+  }
+  const auto a = known_.find(std::string(row_.a));
+  if (a == known_.end()) {
+    row_.failure = "unknown point: " + std::string(row_.a);
+    return;
+  }
+  const auto b = known_.find(std::string(row_.b));
+  if (b == known_.end()) {
+    row_.failure = "unknown point: " + std::string(row_.b);
+    return;
+  }
+  row_.xA = a->second.x;
+  row_.yA = a->second.y;
+  row_.xB = b->second.x;
+  row_.yB = b->second.y;
+}
+
+void FieldBookRun::report(const RowPlace& place, std::string_view nr, const std::string& reason) {
+  progress_.clear();
+  std::string message = *place.input;
+  message += ':';
+  message += std::to_string(place.line);
+  message += ": ";
+  message += nr;
+  message += ": ";
+  message += reason;
+  message += LINE_END;
+  writeError(message);
+}
+
+void FieldBookRun::failedRow(const RowPlace& place, std::string_view nr,
+                             const std::string& reason) {
+  report(place, nr, reason);
+  writer_.failedRow(nr, reason);
+}
+
+void FieldBookRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point) {
+  if (!point.weak.empty()) report(place, nr, point.weak);
+  writer_.point(nr, point);
+  // A computed point joins the known ones: a later row may use it as A or B.
+  if (referenceForm_) known_[std::string(nr)] = KnownPoint{point.xP, point.yP};
+}
+
+// ---- Chunks in flight ----
+
+Chunk* FieldBookRun::takeChunk(const Input& input, const InputLayout& layout) {
+  std::unique_ptr<Chunk> chunk;
+  if (!spare_.empty()) {
+    chunk = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    chunk = std::make_unique<Chunk>();
+  }
+  chunk->reset();
+  chunk->input = &input;
+  chunk->layout = layout;
+  inFlight_.push_back(std::move(chunk));
+  return inFlight_.back().get();
+}
+
+void FieldBookRun::submit() {
+  pool_->submit(chunk_);
+  chunk_ = nullptr;
+  // A bounded number of chunks in flight keeps memory independent of the rows.
+  while (inFlight_.size() > static_cast<std::size_t>(2 * pool_->started() + 1)) consumeOldest();
+}
+
+void FieldBookRun::drain() {
+  while (!inFlight_.empty()) consumeOldest();
+}
+
+void FieldBookRun::consumeOldest() {
+  std::unique_ptr<Chunk> chunk = std::move(inFlight_.front());
+  inFlight_.pop_front();
+  pool_->waitFor(chunk.get());
+  for (std::size_t i = 0; i < chunk->lines.size(); ++i)
+    groups_.add({&chunk->input->name, chunk->lines[i].number}, chunk->rows[i].nr,
+                chunk->results[i]);
+  progress_.update(groups_.rowsRead(), chunk->bytesDone, totalBytes_);
+  spare_.push_back(std::move(chunk));
+}
+
+}  // namespace batch

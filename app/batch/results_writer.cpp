@@ -1,0 +1,51 @@
+#include "app/batch/results_writer.h"
+
+#include <cstdlib>
+
+#include "app/batch/messages.h"
+
+namespace batch {
+
+namespace {
+constexpr std::size_t OUTPUT_BLOCK = 1 << 20;
+}
+
+ResultsWriter::ResultsWriter(OutputSink& sink, const OutputStyle& style, std::string destination,
+                             Progress& progress)
+    : sink_(sink), style_(style), destination_(std::move(destination)), progress_(progress) {}
+
+void ResultsWriter::point(std::string_view nr, const PointResult& point) {
+  ensureHeader();
+  appendPoint(out_, style_, nr, point);
+  writeOut(false);
+}
+
+void ResultsWriter::failedRow(std::string_view nr, std::string_view reason) {
+  ensureHeader();
+  appendFailedRow(out_, style_, nr, reason);
+  writeOut(false);
+}
+
+void ResultsWriter::finish() {
+  ensureHeader();
+  writeOut(true);
+}
+
+void ResultsWriter::ensureHeader() {
+  if (headerWritten_) return;
+  headerWritten_ = true;
+  appendHeader(out_, style_);
+}
+
+void ResultsWriter::writeOut(bool all) {
+  if (!all && out_.size() < OUTPUT_BLOCK) return;
+  if (!sink_.write(out_.data(), out_.size())) {
+    progress_.clear();
+    writeNote("cannot write " + destination_ + ": " + sink_.error);
+    sink_.abandon();
+    std::exit(1);
+  }
+  out_.clear();
+}
+
+}  // namespace batch

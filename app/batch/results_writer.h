@@ -1,0 +1,42 @@
+// The results on their way out: the header, a line per point or failed row, gathered
+// into blocks of whole lines and handed to the output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/batch/output_format.h"
+#include "app/batch/progress.h"
+#include "app/batch/safe_output.h"
+
+namespace batch {
+
+class ResultsWriter {
+ public:
+  // `destination` names the output in a message ("standard output" or the file).
+  ResultsWriter(OutputSink& sink, const OutputStyle& style, std::string destination,
+                Progress& progress);
+
+  // The style may still change until the first line is written.
+  OutputStyle& style() { return style_; }
+
+  void point(std::string_view nr, const PointResult& point);
+  void failedRow(std::string_view nr, std::string_view reason);
+  // Writes everything still held (and the header of an empty table).
+  void finish();
+
+ private:
+  void ensureHeader();
+  // Hands the held lines to the output once they fill a block (or `all`); a failed
+  // write ends the run with exit code 1, the output abandoned.
+  void writeOut(bool all);
+
+  OutputSink& sink_;
+  OutputStyle style_;
+  std::string destination_;
+  Progress& progress_;
+  bool headerWritten_ = false;
+  std::string out_;
+};
+
+}  // namespace batch
