@@ -67,16 +67,23 @@ bool FieldBookRun::summarise() {
 }
 
 // Inline rows go to worker threads when there are to be several. A system that
-// refuses threads leaves the run with fewer, or none: then the main thread computes.
+// refuses a thread (a process or memory limit) has usually given the ones before it
+// all the memory there was, in their stacks, and the rows need some too: the run
+// goes on with half of those it got, or in the main thread alone.
 void FieldBookRun::startWorkers() {
   if (workersTried_) return;
   workersTried_ = true;
   if (referenceForm_ || jobs_ < 2) return;
   pool_ = std::make_unique<WorkerPool>(jobs_, options_.quality);
-  const int started = pool_->started();
+  int started = pool_->started();
   if (started == jobs_) return;
+  pool_.reset();
+  if (started / 2 >= 1) {
+    pool_ = std::make_unique<WorkerPool>(started / 2, options_.quality);
+    started = pool_->started();
+  }
   progress_.clear();
-  if (started == 0) {
+  if (!pool_ || started == 0) {
     pool_.reset();
     writeNote("no worker thread could be started; the rows are computed one after another");
   } else {

@@ -1,0 +1,152 @@
+// Rows into points without the program: consecutive rows of one number are one
+// point, a failed row is passed on at once, a point keeps a bounded number of
+// determinations, and the counts of the summary follow.
+#include "app/batch/point_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "numerics/extended_arithmetic.h"
+
+namespace {
+
+using namespace batch;
+
+const std::string FILE_NAME = "book.txt";
+
+// What the groups told, in order: "point NR LINE n=DETERMINATIONS [weak]" or
+// "failed NR LINE REASON".
+class Recorder : public GroupListener {
+ public:
+  std::vector<std::string> events;
+  void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) override {
+    events.push_back("failed " + std::string(nr) + " " + std::to_string(place.line) + " " + reason);
+  }
+  void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point) override {
+    EXPECT_EQ(place.input, &FILE_NAME);
+    events.push_back("point " + std::string(nr) + " " + std::to_string(place.line) + " n=" +
+                     std::to_string(point.determinations) + (point.weak.empty() ? "" : " weak"));
+  }
+};
+
+struct Row {
+  const char* nr;
+  bool ok;
+  double gammaGon = 100;
+};
+
+Determination determinationOf(const Row& row) {
+  Determination d;
+  d.ok = row.ok;
+  if (!row.ok) d.failure = "missing field: beta";
+  d.data.xP = 5000;
+  d.data.yP = 5000;
+  d.gammaGon = row.gammaGon;
+  return d;
+}
+
+struct Case {
+  const char* name;
+  std::vector<Row> rows;
+  std::vector<std::string> events;
+  std::uint64_t points, weak, failed;
+};
+
+class Grouping : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    initNumericEnvironment();
+    installRowFailureHandler();
+  }
+};
+
+TEST_P(Grouping, EventsAndCounts) {
+  const Case& c = GetParam();
+  Recorder recorder;
+  const QualitySettings quality;
+  PointGroups groups(quality, recorder);
+  std::uint64_t line = 0;
+  for (const Row& row : c.rows) groups.add({&FILE_NAME, ++line}, row.nr, determinationOf(row));
+  groups.finish();
+  EXPECT_EQ(recorder.events, c.events);
+  EXPECT_EQ(groups.rowsRead(), c.rows.size());
+  EXPECT_EQ(groups.pointsComputed(), c.points);
+  EXPECT_EQ(groups.weak(), c.weak);
+  EXPECT_EQ(groups.failed(), c.failed);
+}
+
+const Case CASES[] = {
+    {"ConsecutiveRowsAreOnePoint",
+     {{"1", true}, {"1", true}, {"2", true}},
+     {"point 1 1 n=2", "point 2 3 n=1"},
+     2,
+     0,
+     0},
+    {"ARepeatLaterIsANewPoint",
+     {{"1", true}, {"2", true}, {"1", true}},
+     {"point 1 1 n=1", "point 2 2 n=1", "point 1 3 n=1"},
+     3,
+     0,
+     0},
+    // The failed row is told at once; the point, from the others, when its group ends,
+    // with the place of the group's first row.
+    {"FailedRowOfAGroup",
+     {{"7", false}, {"7", true}, {"7", true}, {"8", true}},
+     {"failed 7 1 missing field: beta", "point 7 1 n=2", "point 8 4 n=1"},
+     2,
+     0,
+     1},
+    {"GroupOfFailedRowsOnly",
+     {{"7", false}, {"7", false}, {"8", true}},
+     {"failed 7 1 missing field: beta", "failed 7 2 missing field: beta", "point 8 3 n=1"},
+     1,
+     0,
+     2},
+    {"WeakPointIsCounted",
+     {{"1", true, 10}, {"2", true}},
+     {"point 1 1 n=1 weak", "point 2 2 n=1"},
+     2,
+     1,
+     0},
+    {"NumbersDifferingOnlyInCaseAreTwoPoints",
+     {{"a", true}, {"A", true}},
+     {"point a 1 n=1", "point A 2 n=1"},
+     2,
+     0,
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Grouping, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Beyond the bound every further row of the point fails, the point keeps the first
+// determinations, and the next number starts afresh.
+TEST(GroupingBound, RowsBeyondTheBoundFailAndTheNextPointStartsAfresh) {
+  initNumericEnvironment();
+  installRowFailureHandler();
+  Recorder recorder;
+  const QualitySettings quality;
+  PointGroups groups(quality, recorder);
+  std::uint64_t line = 0;
+  for (std::size_t i = 0; i < MAX_DETERMINATIONS + 2; ++i)
+    groups.add({&FILE_NAME, ++line}, "9", determinationOf({"9", true}));
+  for (std::size_t i = 0; i < MAX_DETERMINATIONS; ++i)
+    groups.add({&FILE_NAME, ++line}, "10", determinationOf({"10", true}));
+  groups.finish();
+  const std::vector<std::string> expected = {
+      "failed 9 " + std::to_string(MAX_DETERMINATIONS + 1) + " too many determinations",
+      "failed 9 " + std::to_string(MAX_DETERMINATIONS + 2) + " too many determinations",
+      "point 9 1 n=" + std::to_string(MAX_DETERMINATIONS),
+      "point 10 " + std::to_string(MAX_DETERMINATIONS + 3) +
+          " n=" + std::to_string(MAX_DETERMINATIONS),
+  };
+  EXPECT_EQ(recorder.events, expected);
+  EXPECT_EQ(groups.failed(), 2u);
+  EXPECT_EQ(groups.pointsComputed(), 2u);
+}
+
+}  // namespace
