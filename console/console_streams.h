@@ -15,7 +15,8 @@ inline constexpr char END_OF_INPUT_CHARACTER = 26;  // Ctrl+Z: end of input, for
 
 class ConsoleInput {
  public:
-  // The next byte (0..255), or END_OF_INPUT (-1, declared with the number text).
+  // The next byte (0..255), or END_OF_INPUT (-1, declared in console/number_io.h
+  // with the number adapters, which read any character source).
   int readChar();
   // Steps back over the byte the last readChar returned (never after end of input).
   void unreadChar();

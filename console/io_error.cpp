@@ -1,6 +1,6 @@
 #include "console/io_error.h"
 
-#include <cstddef>
+#include "failures/bounded_text.h"
 
 namespace {
 
@@ -26,26 +26,6 @@ constexpr IoMessage IO_MESSAGES[] = {
     {106, S_INVALID_INPUT},
 };
 
-// "I/O error %d": the prefix and the code in signed decimal.
-void formatIoError(char* out, std::size_t capacity, std::int32_t code) {
-  std::size_t n = 0;
-  for (const char* p = S_IO_ERROR_PREFIX; *p && n + 1 < capacity; ++p) out[n++] = *p;
-  // Work in 64 bits so that the most negative code has a magnitude too.
-  std::int64_t value = code;
-  if (value < 0 && n + 1 < capacity) {
-    out[n++] = '-';
-    value = -value;
-  }
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0 && n + 1 < capacity) out[n++] = digits[--count];
-  out[n] = '\0';
-}
-
 }  // namespace
 
 EInOutError createIoFailure() noexcept {
@@ -54,8 +34,9 @@ EInOutError createIoFailure() noexcept {
   for (const IoMessage& row : IO_MESSAGES) {
     if (row.code == code) return EInOutError(row.text, code);
   }
+  // "I/O error %d".
   char message[32];
-  formatIoError(message, sizeof message, code);
+  BoundedText(message).text(S_IO_ERROR_PREFIX).decimal(code);
   return EInOutError(message, code);
 }
 

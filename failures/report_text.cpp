@@ -1,5 +1,7 @@
 #include "failures/report_text.h"
 
+#include "failures/bounded_text.h"
+
 namespace {
 
 // Texts of the program's string table; the names keep their identifiers.
@@ -7,36 +9,8 @@ constexpr const char S_REPORT_FORMAT[] = "Exception %s in module %s at %p.\r\n%s
 
 constexpr char FULL_STOP = '.';
 
-// Appends to a caller's buffer and silently stops one short of its end, which is
-// kept for the terminator.
-class BoundedText {
- public:
-  BoundedText(char* buffer, std::size_t capacity) : buffer_(buffer), capacity_(capacity) {
-    buffer_[0] = '\0';
-  }
-  void put(char c) {
-    if (length_ + 1 >= capacity_) return;
-    buffer_[length_++] = c;
-    buffer_[length_] = '\0';
-  }
-  void text(const char* s) {
-    while (*s) put(*s++);
-  }
-  void hex8(std::uint32_t value) {
-    for (int shift = 28; shift >= 0; shift -= 4) put("0123456789ABCDEF"[(value >> shift) & 0xF]);
-  }
-  std::size_t length() const { return length_; }
-
- private:
-  char* buffer_;
-  std::size_t capacity_;
-  std::size_t length_ = 0;
-};
-
-template <std::size_t N>
-void copyText(char (&to)[N], const char* from) {
-  BoundedText(to, N).text(from);
-}
+// A %p is the 32-bit offset in full, leading zeros and all.
+constexpr int OFFSET_DIGITS = 8;
 
 // One argument of the report format: `text` fills a %s, `value` a %p.
 struct FormatArgument {
@@ -44,7 +18,7 @@ struct FormatArgument {
   std::uint32_t value;
 };
 
-// A small formatter of %s and %p (8 upper-case hexadecimal digits), taken in order.
+// A small formatter of %s and %p (upper-case hexadecimal), taken in order.
 // Arguments are only ever copied, never read as formats, so a "%" in a message or a
 // file name prints as it stands.
 std::size_t formatText(char* out, std::size_t capacity, const char* format,
@@ -63,7 +37,7 @@ std::size_t formatText(char* out, std::size_t capacity, const char* format,
     if (*p == 's')
       text.text(arg.text);
     else
-      text.hex8(arg.value);
+      text.hex(arg.value, OFFSET_DIGITS);
   }
   return text.length();
 }
@@ -89,15 +63,15 @@ void moduleFileName(const char* path, const char* separators,
   for (const char* p = path; *p; ++p) {
     if (isOneOf(*p, separators)) last = p + 1;
   }
-  copyText(name, last);
+  BoundedText(name).text(last);
 }
 
 std::size_t fillReport(char (&report)[REPORT_CAPACITY], const char* className,
                        const char* moduleName, std::uint32_t offset, const char* message) {
   char format[REPORT_FORMAT_CAPACITY];
-  copyText(format, S_REPORT_FORMAT);
+  BoundedText(format).text(S_REPORT_FORMAT);
   char name[CLASS_NAME_CAPACITY];
-  copyText(name, className);
+  BoundedText(name).text(className);
   const FormatArgument args[] = {
       {name, 0}, {moduleName, 0}, {nullptr, offset}, {message, 0}, {fullStopAfter(message), 0},
   };

@@ -3,42 +3,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "failures/bounded_text.h"
+
 namespace {
-
-// A bounded text builder over a caller's buffer; it silently stops at the end.
-class TextBuilder {
- public:
-  TextBuilder(char* buffer, std::size_t capacity) : buffer_(buffer), capacity_(capacity) {
-    buffer_[0] = '\0';
-  }
-  TextBuilder& text(const char* s) {
-    while (*s) put(*s++);
-    return *this;
-  }
-  // Upper-case hexadecimal; at least `minDigits` digits, leading zeros added.
-  TextBuilder& hex(std::uintmax_t value, int minDigits) {
-    char digits[2 * sizeof value];
-    int n = 0;
-    do {
-      digits[n++] = "0123456789ABCDEF"[value & 0xF];
-      value >>= 4;
-    } while (value != 0);
-    while (n < minDigits && n < static_cast<int>(sizeof digits)) digits[n++] = '0';
-    while (n > 0) put(digits[--n]);
-    return *this;
-  }
-
- private:
-  void put(char c) {
-    if (length_ + 1 < capacity_) {
-      buffer_[length_++] = c;
-      buffer_[length_] = '\0';
-    }
-  }
-  char* buffer_;
-  std::size_t capacity_;
-  std::size_t length_ = 0;
-};
 
 // Addresses are written with as many digits as a pointer has on the target.
 constexpr int POINTER_DIGITS = 2 * sizeof(void*);
@@ -79,7 +46,7 @@ const EExternal& failureFromTrap(const TrapRecord& trap, TrapFailureStorage& sto
     if (row.code == trap.code) return row.make(storage, row.message, trap);
   }
   char message[Exception::MESSAGE_MAX + 1];
-  TextBuilder text(message, sizeof message);
+  BoundedText text(message);
   if (trap.code == trap_code::ACCESS_VIOLATION) {
     text.text("Access violation at address ").hex(trap.location, POINTER_DIGITS);
     if (trap.moduleName) text.text(" in module '").text(trap.moduleName).text("'");

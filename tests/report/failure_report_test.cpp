@@ -161,8 +161,15 @@ TEST(FormatFailureReport, IoMessagesOfTheTableAndOtherCodes) {
     std::int32_t code;
     std::string message;
   } cases[] = {
-      {5, "File access denied."}, {105, "I/O error 105."}, {106, "Invalid numeric input."},
-      {2, "File not found."},     {-7, "I/O error -7."},
+      {5, "File access denied."},
+      {105, "I/O error 105."},
+      {106, "Invalid numeric input."},
+      {2, "File not found."},
+      {-7, "I/O error -7."},
+      // The extremes of a code: the most negative one has no 32-bit magnitude.
+      {INT32_MIN, "I/O error -2147483648."},
+      {INT32_MAX, "I/O error 2147483647."},
+      {0, "I/O error 0."},
   };
   const CodeAddress where = reinterpret_cast<CodeAddress>(&ownFileName);
   for (const auto& c : cases) {
