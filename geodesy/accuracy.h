@@ -1,5 +1,6 @@
-// How good an intersected point is: the angle at P, and the standard errors of P
-// that follow from the standard deviations of the two measured angles.
+// How good an intersected point is: whether its rays meet at all, the angle at P,
+// and the standard errors of P that follow from the standard deviations of the two
+// measured angles.
 //
 // The control points are taken as errorless and the angles as independent. The
 // intersection is linearised at the computed P: a change dalpha of the angle at A
