@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int NUMBER_TOKEN_MAX = 64;    // characters of one entry converted
 inline constexpr int NUMBER_TEXT_MAX = 255;    // characters of one number text
@@ -40,3 +41,12 @@ struct NumberText {
 // The text of x in a field of `width` (at most 255 used) with `decimals` decimals;
 // negative decimals select the exponent form.
 NumberText realToText(long double x, int width, int decimals);
+
+// The text without the blanks that right-align it in its field: a view into `text`,
+// valid as long as `text` is. realToText(x, 0, d) still starts with a blank where
+// the exponent form of a positive value does.
+inline std::string_view trimmedText(const NumberText& text) {
+  std::string_view view(text.text, static_cast<std::size_t>(text.length));
+  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  return view;
+}

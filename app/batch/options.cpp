@@ -68,7 +68,7 @@ std::string optionName(const char* argument) {
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& problem) {
   opterr = 0;
-  optind = 1;
+  optind = 0;  // 0: getopt starts afresh, whatever an earlier parse left behind
   int index = -1;
   for (;;) {
     index = -1;
@@ -165,7 +165,8 @@ const char* helpText() {
          "  --format FORMAT    list (nr X Y, the default), csv or tsv (every figure)\n"
          "  --decimals N       decimals of the coordinates, 0 to 9 (default 3)\n"
          "  --separator SEP    ';', ',', tab or space (default: decided by the first line)\n"
-         "  --max-diff M       largest difference of a check, metres (default 0.05)\n"
+         "  --max-diff M       largest distance between two determinations of a point,\n"
+         "                     metres (default 0.05)\n"
          "  --min-angle G      smallest good angle at P, grads (default 30)\n"
          "  --sigma-angle CC   standard deviation of the angles of rows without their own\n"
          "  --jobs N           worker threads for inline rows (default: one per core)\n"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numbers>
 
 #include "failures/failure.h"
 #include "numerics/extended_arithmetic.h"
@@ -22,44 +21,59 @@ namespace {
 }
 
 std::string figureText(double value, int decimals) {
-  const NumberText text = realToText(value, 0, decimals);
-  std::string_view view(text.text, static_cast<std::size_t>(text.length));
-  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
-  return std::string(view);
+  return std::string(trimmedText(realToText(value, 0, decimals)));
 }
 
-constexpr double RADIANS_PER_GON = std::numbers::pi / 200.0;
-constexpr double MM_PER_M = 1000.0;
+// A coordinate of a determination: X or Y of P.
+using Coordinate = double IntersectionData::*;
 
-// The covariance of P (m^2) back from its figures.
-struct Covariance {
-  double xx, yy, xy;
-};
-
-Covariance covarianceOf(const PointAccuracy& a) {
-  const double theta = a.thetaGon * RADIANS_PER_GON;
-  const double c = std::cos(theta), s = std::sin(theta);
-  const double aa = a.aMm * a.aMm / (MM_PER_M * MM_PER_M);
-  const double bb = a.bMm * a.bMm / (MM_PER_M * MM_PER_M);
-  return {aa * c * c + bb * s * s, aa * s * s + bb * c * c, (aa - bb) * s * c};
+// The mean of one coordinate of the determinations: the first one plus the mean of
+// the deviations from it, each deviation and their sum formed in extended, divided
+// once by the count and added to the first, then rounded once to double. Copies of
+// one point have no deviation and give it bit for bit (a -0 included); {2^53, 1, 0}
+// gives 3002399751580331 exactly.
+//
+// No overflow: the coordinates are finite doubles, so a deviation is below 2^1025 in
+// size and a sum of n of them below n * 2^1025, far inside the extended range
+// (2^16384) for any count that fits in memory (n < 2^64). The true mean lies among
+// the coordinates, within the double range; the few extended roundings on the way
+// could only carry the result past the largest double for a count far beyond any
+// group, and such a result is brought back to it rather than stored as an overflow.
+double meanOf(const std::vector<const Determination*>& group, Coordinate coordinate) {
+  const double first = group[0]->data.*coordinate;
+  long double deviations = 0;
+  for (std::size_t i = 1; i < group.size(); ++i)
+    deviations = extAdd(deviations, extSub(group[i]->data.*coordinate, first));
+  if (deviations == 0) return first;
+  const long double mean =
+      extAdd(first, extDiv(deviations, static_cast<long double>(group.size())));
+  constexpr long double LARGEST = std::numeric_limits<double>::max();
+  return storeDouble(std::fmax(std::fmin(mean, LARGEST), -LARGEST));
 }
 
-// The figures of a covariance, as pointAccuracy forms them.
-PointAccuracy figuresOf(const Covariance& q) {
-  const double mean = (q.xx + q.yy) / 2;
-  const double radius = std::hypot((q.xx - q.yy) / 2, q.xy);
-  PointAccuracy result;
-  result.mxMm = std::sqrt(q.xx) * MM_PER_M;
-  result.myMm = std::sqrt(q.yy) * MM_PER_M;
-  result.mpMm = std::sqrt(q.xx + q.yy) * MM_PER_M;
-  result.aMm = std::sqrt(mean + radius) * MM_PER_M;
-  result.bMm = std::sqrt(std::fmax(mean - radius, 0.0)) * MM_PER_M;
-  double theta = 0.5 * std::atan2(2 * q.xy, q.xx - q.yy) / RADIANS_PER_GON;
-  theta = std::fmod(theta, 200.0);
-  if (theta < 0) theta += 200.0;
-  if (theta >= 200.0) theta = 0;
-  result.thetaGon = theta;
-  return result;
+// The distance between two determinations in metres, in extended: the differences,
+// their squares and their sum each rounded once to 64 bits, the root correctly
+// rounded. Its relative error is a few units of the 64th bit, so the largest of the
+// distances, rounded once to double, is the double nearest the exact largest
+// distance but within a few parts in 2^64 of a tie. No library routine is involved
+// (hypot is not correctly rounded, and differs between C libraries). Nothing leaves
+// the extended range: differences of finite doubles lie below 2^1025, their squares
+// below 2^2050, and the square of the smallest nonzero difference (2^-1074) is
+// 2^-2148, all far inside 2^-16382 to 2^16384.
+long double distanceBetween(const Determination& p, const Determination& q) {
+  const long double dx = extSub(p.data.xP, q.data.xP);
+  const long double dy = extSub(p.data.yP, q.data.yP);
+  const long double dxSquared = extMul(dx, dx);
+  return extSqrt(extAdd(dxSquared, extMul(dy, dy)));
+}
+
+// A length in metres, in extended, as millimetres rounded once to double: infinite
+// where the double range ends (2^1024 - 2^970 and above round to infinity).
+double millimetres(long double metres) {
+  const long double mm = extMul(metres, static_cast<long double>(MM_PER_M));
+  constexpr long double OVERFLOW_THRESHOLD = 0x1p1024L - 0x1p970L;
+  if (mm >= OVERFLOW_THRESHOLD) return std::numeric_limits<double>::infinity();
+  return storeDouble(mm);
 }
 
 void addWeakness(std::string& weak, const std::string& why) {
@@ -108,6 +122,20 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
       out.failure = REASON_PARALLEL;
       return;
     }
+    // The rays themselves must meet, in front of both stations: decided exactly on
+    // the angles reduced into (-200, 200]. A multiple of 200 there is parallel too
+    // (angles beyond 2^53, whose engine-rounded sum may not be one); any other row
+    // outside the rule has its lines crossing behind a station or on one.
+    switch (raysMeet(d.alpha, d.beta)) {
+      case RayMeeting::Meet:
+        break;
+      case RayMeeting::Parallel:
+        out.failure = REASON_PARALLEL;
+        return;
+      case RayMeeting::Apart:
+        out.failure = REASON_NO_INTERSECTION;
+        return;
+    }
     formDifferences(d);
     computeIntersection(d);
   } catch (const RowTrap& trap) {
@@ -127,11 +155,24 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
   if (hasSigma) {
     const double sa = row.hasSigma ? row.sigmaAlpha : settings.sigmaDefaultCc;
     const double sb = row.hasSigma ? row.sigmaBeta : settings.sigmaDefaultCc;
-    out.accuracy = pointAccuracy(d, sa, sb);
+    out.covariance = pointCovariance(d, sa, sb);
+    out.accuracy = accuracyFromCovariance(out.covariance);
     out.hasAccuracy = true;
   }
   clearExceptionFlags();
   out.ok = true;
+}
+
+PlanePoint meanOfDeterminations(const std::vector<const Determination*>& group) {
+  return {meanOf(group, &IntersectionData::xP), meanOf(group, &IntersectionData::yP)};
+}
+
+long double largestDistance(const std::vector<const Determination*>& group) {
+  long double largest = 0;
+  for (std::size_t i = 0; i < group.size(); ++i)
+    for (std::size_t j = i + 1; j < group.size(); ++j)
+      largest = std::fmax(largest, distanceBetween(*group[i], *group[j]));
+  return largest;
 }
 
 std::string angleWeakness(double gammaGon, const QualitySettings& settings) {
@@ -160,41 +201,33 @@ void combineDeterminations(const std::vector<const Determination*>& group,
     point.weak = weak;
     return;
   }
-  // The mean in extended: the sum of the stored coordinates, divided once by their
-  // number, rounded once to double. Coordinates are finite doubles: the sum of a
-  // few cannot leave the extended range, nor the mean the double range.
-  long double sumX = 0, sumY = 0;
-  for (const Determination* d : group) {
-    sumX = extAdd(sumX, d->data.xP);
-    sumY = extAdd(sumY, d->data.yP);
-  }
-  point.xP = storeDouble(extDiv(sumX, static_cast<long double>(n)));
-  point.yP = storeDouble(extDiv(sumY, static_cast<long double>(n)));
+  const PlanePoint mean = meanOfDeterminations(group);
+  point.xP = mean.x;
+  point.yP = mean.y;
 
-  double largest = 0;
-  for (const Determination* d : group)
-    largest = std::fmax(largest, std::hypot(d->data.xP - point.xP, d->data.yP - point.yP));
+  // The check difference a surveyor compares: the largest distance between two
+  // determinations, decided and written from its extended value.
+  const long double largest = largestDistance(group);
   point.hasDiff = true;
-  point.diffMm = largest * MM_PER_M;
+  point.diffMm = millimetres(largest);
   if (largest > settings.maxDiffM)
     addWeakness(weak, "check difference " + figureText(point.diffMm, 1) + " mm");
 
   // Independent determinations: the covariance of the mean is their sum over n^2.
   bool allAccuracy = true;
-  Covariance sum{0, 0, 0};
+  PointCovariance sum{0, 0, 0};
   for (const Determination* d : group) {
     if (!d->hasAccuracy) {
       allAccuracy = false;
       break;
     }
-    const Covariance c = covarianceOf(d->accuracy);
-    sum.xx += c.xx;
-    sum.yy += c.yy;
-    sum.xy += c.xy;
+    sum.xx += d->covariance.xx;
+    sum.yy += d->covariance.yy;
+    sum.xy += d->covariance.xy;
   }
   if (allAccuracy) {
     const double nn = static_cast<double>(n) * static_cast<double>(n);
-    point.accuracy = figuresOf({sum.xx / nn, sum.yy / nn, sum.xy / nn});
+    point.accuracy = accuracyFromCovariance({sum.xx / nn, sum.yy / nn, sum.xy / nn});
     point.hasAccuracy = true;
   }
   clearExceptionFlags();

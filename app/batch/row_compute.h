@@ -25,6 +25,7 @@ std::string trapReason(const char* className);
 // The exact reasons of a failed row.
 inline constexpr char REASON_COINCIDE[] = "control points coincide";
 inline constexpr char REASON_PARALLEL[] = "rays are parallel";
+inline constexpr char REASON_NO_INTERSECTION[] = "rays do not intersect";
 inline constexpr char REASON_NOT_FINITE[] = "not a finite coordinate";
 
 // The settings that decide whether a point is weak and how accurate it is.
@@ -42,12 +43,16 @@ struct Determination {
   IntersectionData data{};  // entries, and xP, yP when ok
   double gammaGon = 0;
   bool hasAccuracy = false;
-  PointAccuracy accuracy{};
+  PointCovariance covariance{};  // m^2, when hasAccuracy
+  PointAccuracy accuracy{};      // its figures
 };
 
 // Computes the row's point on a fresh record of its six entries, exactly as the
-// dialogue does, after the checks for coinciding control points and parallel rays.
-// Clears the exception flags first; any trap becomes the row's failure.
+// dialogue does, after the checks for coinciding control points (A = B), parallel
+// rays (the engine's rounded alpha + beta, or the exact sum of the angles reduced
+// into (-200, 200], a multiple of 200) and rays that do not meet in front of both
+// stations (raysMeet of geodesy/accuracy.h). P is computed from the angles as
+// given. Clears the exception flags first; any trap becomes the row's failure.
 void computeDetermination(const RowInput& row, const QualitySettings& settings, Determination& out);
 
 // A point as it is reported: the mean of its good determinations.
@@ -55,7 +60,7 @@ struct PointResult {
   double xP = 0, yP = 0;
   int determinations = 0;
   bool hasDiff = false;
-  double diffMm = 0;    // largest distance of a determination from the mean
+  double diffMm = 0;    // largest distance between two determinations
   double gammaGon = 0;  // the angle at P furthest from a right angle
   bool hasAccuracy = false;
   PointAccuracy accuracy{};
@@ -63,10 +68,23 @@ struct PointResult {
 };
 
 // The point of a group of good determinations (at least one). A single one gives
-// its own coordinates unchanged; several give the mean formed in extended and
-// rounded once, and the accuracy of that mean.
+// its own coordinates unchanged; several give their mean (meanOfDeterminations), the
+// largest distance between two of them as the check difference (largestDistance,
+// rounded once to double in mm), and the accuracy of that mean.
 void combineDeterminations(const std::vector<const Determination*>& group,
                            const QualitySettings& settings, PointResult& point);
+
+// The mean of the determinations' P (at least one): the first one plus the mean of
+// the deviations from it, formed in extended and rounded once to double per
+// coordinate. Copies of one point give it bit for bit.
+struct PlanePoint {
+  double x = 0, y = 0;
+};
+PlanePoint meanOfDeterminations(const std::vector<const Determination*>& group);
+
+// The largest distance in metres between two of the determinations, over every pair
+// (O(n^2): the caller bounds the count), in extended; 0 for fewer than two.
+long double largestDistance(const std::vector<const Determination*>& group);
 
 // The weak reason for an angle at P outside the settings' range, or empty.
 std::string angleWeakness(double gammaGon, const QualitySettings& settings);

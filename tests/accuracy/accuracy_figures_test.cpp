@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -39,10 +40,14 @@ TEST(AngleAtP, TableOfCases) {
       {300, 150, 150},    // sum above 400
       {-30, 10, 180},     // negative sum
       {30, -10, 180},     // mixed signs
-      // The same two directions written as 399.5 and as -0.5: the definition takes the
-      // sum as written, so the two give supplementary angles, of the same sine.
-      {399.5, 0.25, 0.25},
+      // The same direction written as 399.5 and as -0.5: the angles are reduced into
+      // (-200, 200] first, so both give the same angle.
+      {399.5, 0.25, 199.75},
       {-0.5, 0.25, 199.75},
+      // A triangle whose angle at P is 120, with beta written as -350 (that is, 50):
+      // the sum as written, -320, would give its supplement, 80.
+      {30, -350, 120},
+      {-30, 350, 120},
       {0.5, 0.25, 199.25},      // a very flat triangle
       {100, 100, 0},            // parallel rays
       {0, 0, 0},                // parallel rays, both along the base
@@ -71,6 +76,119 @@ TEST(AngleAtP, StaysInRangeIsMirrorSymmetricAndHasTheSineOfTheSum) {
     ASSERT_NEAR(std::sin(gamma * PI / 200), std::fabs(std::sin((alpha + beta) * PI / 200)), 1e-12)
         << alpha << " " << beta;
   }
+}
+
+// ---- reducedAngle and raysMeet -----------------------------------------------
+
+TEST(ReducedAngle, IntoMinus200To200ExactlyAndWithoutRounding) {
+  const struct {
+    double angle, reduced;
+  } cases[] = {
+      {0, 0},
+      {200, 200},
+      {-200, 200},
+      {400, 0},
+      {399.5, -0.5},
+      {-399.5, 0.5},
+      {200.0000001, 200.0000001 - 400},
+      {-200.0000001, -200.0000001 + 400},
+      {1000, 200},  // 2 * 400 + 200
+      {-1000, 200},
+      {std::ldexp(1.0, 70), -176},  // 2^70 = 2951479051793528258 * 400 + 224
+      {-std::ldexp(1.0, 70), 176},
+      {1e-300, 1e-300},
+      {-1e-300, -1e-300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::setprecision(17) << c.angle);
+    const double got = reducedAngle(c.angle);
+    EXPECT_GT(got, -200);
+    EXPECT_LE(got, 200);
+    EXPECT_EQ(got, c.reduced);
+  }
+}
+
+struct MeetCase {
+  double alpha, beta;
+  RayMeeting meeting;
+};
+
+TEST(RaysMeet, TableOfCases) {
+  constexpr RayMeeting MEET = RayMeeting::Meet, PARALLEL = RayMeeting::Parallel,
+                       APART = RayMeeting::Apart;
+  const double justBelow200 = std::nextafter(200.0, 0.0);
+  const MeetCase cases[] = {
+      {60, 55, MEET},
+      {-60, -55, MEET},  // mirrored: P to the left of A->B
+      {199, 0.5, MEET},
+      {0.5, 199, MEET},
+      {150, 150, APART},    // the lines cross behind the base
+      {-150, -150, APART},  // mirrored
+      {-100, 50, APART},    // opposite signs: behind a station
+      {100, -50, APART},
+      {0, 50, APART},  // P on B
+      {50, 0, APART},  // P on A
+      {-0.0, 50, APART},
+      {100, 100, PARALLEL},    // sum 200
+      {-100, -100, PARALLEL},  // sum -200
+      {150, 50, PARALLEL},
+      {0, 0, PARALLEL},  // sum 0: both along the base
+      {50, -50, PARALLEL},
+      {200, 0, PARALLEL},  // sum 200
+      {0, 200, PARALLEL},
+      {200, 200, PARALLEL},  // sum 400
+      {200, 100, APART},     // 200 is a positive angle: sum 300
+      {200, -100, APART},    // opposite signs
+      // Written beyond the circle: reduced first.
+      {460, 55, MEET},   // 60 + 55
+      {-340, 55, MEET},  // 60 + 55
+      {60, 455, MEET},
+      {399, 399, MEET},      // -1 and -1
+      {250, 150, PARALLEL},  // -150 + 150
+      {300, 300, PARALLEL},  // -100 + -100
+      // Sums a hair either side of 200, decided without rounding: the sum of
+      // 200 - 2^-45 and 2^-47 rounds to 200 in double, yet it is below.
+      {200 - std::ldexp(1.0, -45), std::ldexp(1.0, -47), MEET},
+      {std::ldexp(1.0, -47), 200 - std::ldexp(1.0, -45), MEET},
+      {justBelow200, std::ldexp(1.0, -44), APART},
+      {justBelow200, 200 - justBelow200, PARALLEL},
+      {100, std::nextafter(100.0, 0.0), MEET},
+      {100, std::nextafter(100.0, 200.0), APART},
+      {-100, -std::nextafter(100.0, 200.0), APART},
+      {1e-300, 1e-300, MEET},
+      {-1e-300, 1e-300, PARALLEL},
+      {-1e-300, 2e-300, APART},
+  };
+  for (const MeetCase& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << std::setprecision(17) << "alpha " << c.alpha << " beta " << c.beta);
+    EXPECT_EQ(raysMeet(c.alpha, c.beta), c.meeting);
+    // Mirrored rays meet or not alike; so do swapped ones.
+    EXPECT_EQ(raysMeet(-c.alpha, -c.beta) == RayMeeting::Meet, c.meeting == MEET);
+    EXPECT_EQ(raysMeet(c.beta, c.alpha), c.meeting);
+  }
+}
+
+// Where the rays meet, the angle at P is that of the triangle: 200 less the sum of
+// the reduced angles, strictly between 0 and 200; and the engine's P lies on both
+// rays, in front of both stations.
+TEST(RaysMeet, MeetingRaysGiveATriangle) {
+  std::mt19937_64 engine(1413);
+  std::uniform_real_distribution<double> angle(-600, 600);
+  int met = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double alpha = angle(engine), beta = angle(engine);
+    const double a = reducedAngle(alpha), b = reducedAngle(beta);
+    const bool expected = a != 0 && b != 0 && (a > 0) == (b > 0) && std::fabs(a + b) < 200;
+    ASSERT_EQ(raysMeet(alpha, beta) == RayMeeting::Meet, expected) << alpha << " " << beta;
+    if (!expected) continue;
+    ++met;
+    const double gamma = angleAtP(alpha, beta);
+    ASSERT_GT(gamma, 0);
+    ASSERT_LT(gamma, 200);
+    ASSERT_NEAR(gamma, 200 - std::fabs(a + b), 1e-12);
+  }
+  EXPECT_GT(met, 2000);
 }
 
 // ---- pointAccuracy -------------------------------------------------------------
@@ -243,6 +361,50 @@ TEST_F(PointAccuracyTest, FiguresScaleWithTheDeviations) {
   const PointAccuracy none = pointAccuracy(d, 0, 0);
   EXPECT_EQ(none.mpMm, 0);
   EXPECT_EQ(none.aMm, 0);
+}
+
+// A(0,0), B(102.22, 56.78), alpha 0, beta 16: P on B, the ray from A along the
+// base; the ellipse is a segment along that ray (only alpha's error moves P, BP being
+// 0), and the smaller eigenvalue of its covariance comes out a hair below zero in
+// double. The clamp makes b 0, not the NaN of the root of a negative number.
+TEST_F(PointAccuracyTest, FlatEllipseHasASemiMinorAxisOfZero) {
+  const IntersectionData d = solve(0, 0, 102.22, 56.78, 0, 16);
+  const PointAccuracy got = pointAccuracy(d, 10, 10);
+  EXPECT_FALSE(std::isnan(got.bMm));
+  EXPECT_EQ(got.bMm, 0);
+  // The half-length of the segment: AP * s_alpha / sin gamma, with AP = AB.
+  const double ab = std::hypot(102.22, 56.78);
+  const double s = 10 / CC_PER_GRAD * RADIANS_PER_GON;
+  EXPECT_NEAR(got.aMm, ab * s / std::sin(16 * RADIANS_PER_GON) * MM_PER_M, 1e-9);
+  EXPECT_NEAR(got.mpMm, got.aMm, 1e-9);
+}
+
+// The figures of a covariance, whatever its source: a circle, an ellipse along an
+// axis, a turned one, and one with no bearing sign to lose (-0 is written +0).
+TEST(AccuracyFromCovariance, FiguresOfAGivenCovariance) {
+  const double mm2 = 1e-6;  // 1 mm^2 in m^2
+  const PointAccuracy circle = accuracyFromCovariance({4 * mm2, 4 * mm2, 0});
+  EXPECT_NEAR(circle.mxMm, 2, 1e-12);
+  EXPECT_NEAR(circle.aMm, 2, 1e-12);
+  EXPECT_NEAR(circle.bMm, 2, 1e-12);
+  EXPECT_NEAR(circle.mpMm, std::sqrt(8.0), 1e-12);
+  const PointAccuracy alongY = accuracyFromCovariance({9 * mm2, 16 * mm2, 0});
+  EXPECT_NEAR(alongY.aMm, 4, 1e-12);
+  EXPECT_NEAR(alongY.bMm, 3, 1e-12);
+  EXPECT_NEAR(alongY.thetaGon, 100, 1e-12);
+  const PointAccuracy alongX = accuracyFromCovariance({16 * mm2, 9 * mm2, -0.0});
+  EXPECT_EQ(alongX.thetaGon, 0);
+  EXPECT_FALSE(std::signbit(alongX.thetaGon));
+  // Eigenvalues 25 and 1 along 50 gon: xx = yy = 13, xy = 12.
+  const PointAccuracy turned = accuracyFromCovariance({13 * mm2, 13 * mm2, 12 * mm2});
+  EXPECT_NEAR(turned.aMm, 5, 1e-12);
+  EXPECT_NEAR(turned.bMm, 1, 1e-12);
+  EXPECT_NEAR(turned.thetaGon, 50, 1e-12);
+  const double inf = std::numeric_limits<double>::infinity();
+  const PointAccuracy unbounded = accuracyFromCovariance({inf, inf, inf});
+  EXPECT_EQ(unbounded.aMm, inf);
+  EXPECT_EQ(unbounded.bMm, inf);
+  EXPECT_TRUE(std::isnan(unbounded.thetaGon));
 }
 
 // Rays that never meet fix no point: every figure is infinite and there is no

@@ -77,8 +77,6 @@ IntersectionData solve(const Geometry& g, double alpha, double beta) {
   return d;
 }
 
-constexpr double RADIANS_PER_GON = std::numbers::pi / 200;
-
 // Sums of the samples' offsets from the computed P, in metres, in extended.
 struct Moments {
   long double n = 0, x = 0, y = 0, xx = 0, yy = 0, xy = 0;

@@ -3,11 +3,13 @@
 // grammar accepts gives the X and Y text the dialogue printed, when it printed
 // finite coordinates, and fails otherwise.
 //
-// Two refusals come before the engine by design: coinciding control points (the
-// engine would give P = B) and a stored alpha + beta that is a multiple of 200
-// (parallel rays). The dialogue prints finite coordinates for some of those rows;
-// for them the batch's reason must be that refusal, and the refusal's condition must
-// hold on the stored entries.
+// Three refusals come before the engine by design: coinciding control points (the
+// engine would give P = B), parallel rays (a stored alpha + beta that is a multiple
+// of 200, or the angles reduced into (-200, 200] summing to one) and rays that do not
+// meet in front of both stations. The dialogue prints finite coordinates for many of
+// those rows; for them the batch's reason must be that refusal, and the refusal's
+// condition must hold on the stored entries. Where the rays do not meet, the engine
+// itself is still compared with the dialogue's text on the row's record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "app/batch/output_format.h"
 #include "app/batch/row_compute.h"
 #include "app/batch/row_parser.h"
+#include "geodesy/accuracy.h"
 #include "numerics/extended_arithmetic.h"
 #include "support/reference_runs.h"
 
@@ -48,7 +51,8 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
   ASSERT_GT(runs.size(), 500u);
   const RowLayout layout = defaultLayout(RowForm::Inline);
   QualitySettings quality;
-  int compared = 0, failedAlike = 0, refused = 0, notAccepted = 0;
+  int compared = 0, failedAlike = 0, notAccepted = 0;
+  int refusedCoincide = 0, refusedParallel = 0, refusedApart = 0, comparedRefused = 0;
   for (const ReferenceRun& run : runs) {
     SCOPED_TRACE("runs.tsv line " + std::to_string(run.line));
     std::vector<std::string_view> fields{"r"};
@@ -74,30 +78,58 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
       // Only the two refusals may turn down a row the dialogue finished.
       const bool coincide = row.xA == row.xB && row.yA == row.yB;
       const double sum = storeDouble(extAdd(row.alpha, row.beta));
+      const RayMeeting meeting = raysMeet(row.alpha, row.beta);
       if (coincide) {
         EXPECT_EQ(reason, REASON_COINCIDE);
+        ++refusedCoincide;
+      } else if (std::fmod(sum, 200.0) == 0 || meeting == RayMeeting::Parallel) {
+        EXPECT_EQ(reason, REASON_PARALLEL);
+        ++refusedParallel;
       } else {
-        EXPECT_TRUE(reason == REASON_PARALLEL && std::fmod(sum, 200.0) == 0) << reason;
+        EXPECT_EQ(meeting, RayMeeting::Apart);
+        EXPECT_EQ(reason, REASON_NO_INTERSECTION);
+        ++refusedApart;
+        // The batch refuses the row, but its engine is still the dialogue's: on the
+        // same record it gives the dialogue's text.
+        IntersectionData d =
+            intersectionEntries(row.xA, row.yA, row.xB, row.yB, row.alpha, row.beta);
+        try {
+          clearExceptionFlags();
+          formDifferences(d);
+          computeIntersection(d);
+        } catch (const RowTrap& trap) {
+          ADD_FAILURE() << "the engine trapped where the dialogue did not: " << trap.className;
+          continue;
+        }
+        EXPECT_EQ(coordinate(d.xP), withoutLeadingBlanks(run.xText));
+        EXPECT_EQ(coordinate(d.yP), withoutLeadingBlanks(run.yText));
+        ++comparedRefused;
       }
-      ++refused;
       continue;
     }
     // The dialogue ended in a trap or printed an infinity or NaN: the batch fails
     // with the same trap, unless a refusal or the finiteness of entries and result
     // came first.
     if (!run.printed && reason != REASON_COINCIDE && reason != REASON_PARALLEL &&
-        reason != REASON_NOT_FINITE) {
+        reason != REASON_NO_INTERSECTION && reason != REASON_NOT_FINITE) {
       EXPECT_EQ(reason, trapReason(run.failureClass.c_str()));
     }
     EXPECT_FALSE(reason.empty());
     ++failedAlike;
   }
   // The table exercises each outcome.
-  EXPECT_GT(compared, 500);
+  EXPECT_GT(compared, 100);
+  EXPECT_EQ(comparedRefused, refusedApart);
+  EXPECT_GT(compared + comparedRefused, 600);
   EXPECT_GT(failedAlike, 50);
-  EXPECT_GT(refused, 0);
-  std::printf("compared %d, failed alike %d, refused before the engine %d, not accepted %d\n",
-              compared, failedAlike, refused, notAccepted);
+  EXPECT_GT(refusedCoincide, 0);
+  EXPECT_GT(refusedParallel, 0);
+  EXPECT_GT(refusedApart, 0);
+  std::printf(
+      "compared %d, failed alike %d, not accepted %d; of the rows the dialogue finished, "
+      "refused before the engine: %d control points coincide, %d rays are parallel, %d rays "
+      "do not intersect (the engine compared on them too)\n",
+      compared, failedAlike, notAccepted, refusedCoincide, refusedParallel, refusedApart);
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "numerics/extended_arithmetic.h"
@@ -13,6 +19,10 @@
 namespace {
 
 using namespace batch;
+
+std::uint64_t bitsOf(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
 
 Determination determination(double x, double y, double gamma = 100) {
   Determination d;
@@ -49,34 +59,164 @@ TEST_F(CombineTest, SingleDeterminationIsReportedUnchanged) {
 }
 
 // 2^53 + 1 + 1 is exact in extended; summed in double each 1 would be lost.
-TEST_F(CombineTest, MeanIsSummedInExtendedAndRoundedOnce) {
+TEST_F(CombineTest, MeanIsFormedInExtendedAndRoundedOnce) {
   const double big = 9007199254740992.0;  // 2^53
   const PointResult point =
       combine({determination(big, 0), determination(1, 0), determination(1, 0)});
   EXPECT_EQ(point.xP, static_cast<double>((9007199254740994.0L) / 3));
   EXPECT_NE(point.xP, (big + 1 + 1) / 3);
   EXPECT_EQ(point.yP, 0);
+  // (2^53 + 1) / 3 is an integer below 2^53: the mean itself, not a rounding of a
+  // rounded sum (2^53 + 1 in double is 2^53, and 2^53 / 3 is 3002399751580330.5).
+  const PointResult exact =
+      combine({determination(big, 7), determination(1, 7), determination(0, 7)});
+  EXPECT_EQ(exact.xP, 3002399751580331.0);
+  EXPECT_EQ(exact.yP, 7);
+  // The order of the determinations does not matter here.
+  EXPECT_EQ(combine({determination(0, 7), determination(1, 7), determination(big, 7)}).xP,
+            3002399751580331.0);
 }
 
-TEST_F(CombineTest, CheckDifferenceIsTheLargestDistanceFromTheMean) {
-  // Mean (0, 0); the determinations lie 0.03, 0.05 and 0.04 m away.
+// n copies of one determination give it bit for bit, with a check difference of 0:
+// realistic coordinates, ones whose sum would lose their last bits or leave the
+// double range, a signed zero and the smallest subnormal.
+const double LARGEST = std::numeric_limits<double>::max();
+const double TINY = std::numeric_limits<double>::denorm_min();
+const double COPIED_POINTS[][2] = {
+    {5360.12, 4720.45}, {5545123.456, 7654321.987}, {1e15 + 0.125, -(1e15 + 0.125)},
+    {1e300, -1e300},    {LARGEST, -LARGEST},        {-0.0, 0.0},
+    {TINY, -TINY},
+};
+
+TEST_F(CombineTest, CopiesOfOneDeterminationGiveItBitForBit) {
+  for (const auto& p : COPIED_POINTS) {
+    for (const std::size_t n : {2u, 3u, 10u, 300u}) {
+      SCOPED_TRACE(::testing::Message()
+                   << std::setprecision(17) << p[0] << ", " << p[1] << ", " << n << " copies");
+      Determination d = determination(p[0], p[1]);
+      const std::vector<const Determination*> copies(n, &d);
+      PointResult point;
+      combineDeterminations(copies, QualitySettings{}, point);
+      EXPECT_EQ(bitsOf(point.xP), bitsOf(p[0]));
+      EXPECT_EQ(bitsOf(point.yP), bitsOf(p[1]));
+      ASSERT_TRUE(point.hasDiff);
+      EXPECT_EQ(bitsOf(point.diffMm), bitsOf(0.0));
+      EXPECT_EQ(point.weak, "");
+      EXPECT_EQ(point.determinations, static_cast<int>(n));
+    }
+  }
+}
+
+// The mean alone over many copies (summed and divided, 10^4 copies of 5360.12 drift
+// by 9e-13 m, 5000 of 1e15 + 0.125 give 1e15, and 4097 of the largest double give
+// infinity, an overflow when stored).
+TEST_F(CombineTest, MeanOfAMillionCopiesIsTheCopy) {
+  for (const auto& p : COPIED_POINTS) {
+    SCOPED_TRACE(::testing::Message() << std::setprecision(17) << p[0] << ", " << p[1]);
+    Determination d = determination(p[0], p[1]);
+    for (const std::size_t n : {4097u, 5000u, 10000u, 1000000u}) {
+      const std::vector<const Determination*> copies(n, &d);
+      const PlanePoint mean = meanOfDeterminations(copies);
+      EXPECT_EQ(bitsOf(mean.x), bitsOf(p[0])) << n;
+      EXPECT_EQ(bitsOf(mean.y), bitsOf(p[1])) << n;
+    }
+  }
+}
+
+// Near the ends of the double range the mean stays finite and exact where it can.
+TEST_F(CombineTest, MeanAtTheEndsOfTheRange) {
+  const double largest = std::numeric_limits<double>::max();
   const PointResult point =
-      combine({determination(0.03, 0), determination(-0.03, -0.04), determination(0, 0.04)});
-  EXPECT_NEAR(point.xP, 0, 1e-18);
-  EXPECT_NEAR(point.yP, 0, 1e-18);
-  ASSERT_TRUE(point.hasDiff);
-  EXPECT_NEAR(point.diffMm, 50, 1e-9);
-  EXPECT_EQ(point.determinations, 3);
+      combine({determination(largest, -largest), determination(-largest, largest),
+               determination(largest, -largest)});
+  EXPECT_EQ(point.xP, largest / 3);
+  EXPECT_EQ(point.yP, -largest / 3);
+  EXPECT_EQ(point.diffMm, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(point.weak, "weak: check difference +Inf mm");
+}
+
+struct DiffCase {
+  const char* name;
+  std::vector<std::pair<double, double>> points;
+  double diffMm;     // expected exactly
+  double maxDiffM;   // the setting
+  const char* weak;  // expected weak text
+};
+
+// The check difference is the largest distance between two determinations, not the
+// distance of one from the mean, and it is the double nearest that distance.
+TEST_F(CombineTest, CheckDifferenceIsTheLargestDistanceBetweenTwoDeterminations) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const DiffCase cases[] = {
+      // 99.6 mm apart: 49.8 mm from their mean, but 99.6 is what a surveyor compares.
+      // 1000 times a double is exact in extended: cast once, it is the nearest double.
+      {"two 99.6 mm apart",
+       {{0, 0}, {0.0996, 0}},
+       static_cast<double>(1000.0L * 0.0996),
+       0.05,
+       "weak: check difference 99.6 mm"},
+      {"two 99.6 mm apart, --max-diff 0.1",
+       {{5000, 5000}, {5000, 5000.0996}},
+       static_cast<double>(1000.0L * (5000.0996 - 5000)),
+       0.1,
+       ""},
+      // 0.08544 m between the second and third; 0.05 m is the most from the mean.
+      // 625 mm between the first two; the most from their mean (0.225, 0.2) is 335.4.
+      {"three, the largest pair",
+       {{0, 0}, {0.375, 0.5}, {0.3, 0.1}},
+       625,
+       0.05,
+       "weak: check difference 625.0 mm"},
+      {"3-4-5", {{0, 0}, {3, 4}}, 5000, 0.05, "weak: check difference 5000.0 mm"},
+      {"3-4-5 scaled by 2^-40",
+       {{1, 1}, {1 + 0x3p-40, 1 - 0x4p-40}},
+       5e3 * 0x1p-40,
+       0,
+       "weak: check difference 0.0 mm"},
+      // Squares that underflow in double (and overflow): exact in extended.
+      {"3-4-5 among subnormals",
+       {{0, 0}, {3 * tiny, 4 * tiny}},
+       5000 * tiny,
+       0,
+       "weak: check difference 0.0 mm"},
+      {"3-4-5 near the top", {{0, 0}, {0x3p1000, 0x4p1000}}, 5000 * 0x1p1000, 1e308, ""},
+      {"just within --max-diff", {{0, 0}, {0.05, 0}}, 50, 0.05, ""},
+      {"just beyond --max-diff",
+       {{0, 0}, {std::nextafter(0.05, 1.0), 0}},
+       std::nextafter(0.05, 1.0) * 1000,
+       0.05,
+       "weak: check difference 50.0 mm"},
+      {"--max-diff 0: any difference",
+       {{0, 0}, {0, 1e-9}},
+       static_cast<double>(1000.0L * 1e-9),
+       0,
+       "weak: check difference 0.0 mm"},
+      {"--max-diff 0: none", {{5, 5}, {5, 5}}, 0, 0, ""},
+  };
+  for (const DiffCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Determination> group;
+    for (const auto& [x, y] : c.points) group.push_back(determination(x, y));
+    QualitySettings settings;
+    settings.maxDiffM = c.maxDiffM;
+    const PointResult point = combine(group, settings);
+    ASSERT_TRUE(point.hasDiff);
+    EXPECT_EQ(point.diffMm, c.diffMm);
+    EXPECT_EQ(point.weak, c.weak);
+    // The order of the determinations does not matter.
+    std::reverse(group.begin(), group.end());
+    EXPECT_EQ(combine(group, settings).diffMm, c.diffMm);
+  }
 }
 
 TEST_F(CombineTest, WeakAboveMaxDiffAndOutsideTheAngleRange) {
   QualitySettings settings;
   settings.maxDiffM = 0.05;
-  EXPECT_EQ(combine({determination(0, 0), determination(0.1, 0)}, settings).weak, "");
-  EXPECT_EQ(combine({determination(0, 0), determination(0.1002, 0)}, settings).weak,
+  EXPECT_EQ(combine({determination(0, 0), determination(0.05, 0)}, settings).weak, "");
+  EXPECT_EQ(combine({determination(0, 0), determination(0.0501, 0)}, settings).weak,
             "weak: check difference 50.1 mm");
   EXPECT_EQ(combine({determination(0, 0, 100), determination(0.2, 0, 25.12341)}, settings).weak,
-            "weak: angle at P 25.1234 gon; check difference 100.0 mm");
+            "weak: angle at P 25.1234 gon; check difference 200.0 mm");
   // The angle furthest from a right angle speaks for the point, on either side.
   EXPECT_EQ(combine({determination(0, 0, 60), determination(0, 0, 171)}, settings).gammaGon, 171);
   EXPECT_EQ(angleWeakness(30, settings), "");
@@ -85,17 +225,23 @@ TEST_F(CombineTest, WeakAboveMaxDiffAndOutsideTheAngleRange) {
 }
 
 // Two equal, independent determinations: every figure of the mean shrinks by sqrt(2),
-// the ellipse keeps its bearing.
+// the ellipse keeps its bearing. The covariance: eigenvalues 25 and 1 mm^2 along
+// 50 gon.
 TEST_F(CombineTest, AccuracyOfTheMean) {
   Determination d = determination(5000, 5000);
   d.hasAccuracy = true;
-  d.accuracy = {3, 4, 5, 4.5, 2.179449, 37.5};
+  d.covariance = {13e-6, 13e-6, 12e-6};
+  d.accuracy = accuracyFromCovariance(d.covariance);
+  const PointResult single = combine({d});
+  ASSERT_TRUE(single.hasAccuracy);
+  EXPECT_EQ(single.accuracy.aMm, d.accuracy.aMm);
   const PointResult point = combine({d, d});
   ASSERT_TRUE(point.hasAccuracy);
-  EXPECT_NEAR(point.accuracy.aMm, 4.5 / std::sqrt(2.0), 1e-9);
-  EXPECT_NEAR(point.accuracy.bMm, 2.179449 / std::sqrt(2.0), 1e-9);
-  EXPECT_NEAR(point.accuracy.thetaGon, 37.5, 1e-9);
-  EXPECT_NEAR(point.accuracy.mpMm, std::hypot(4.5, 2.179449) / std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(point.accuracy.aMm, 5 / std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(point.accuracy.bMm, 1 / std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(point.accuracy.thetaGon, 50, 1e-9);
+  EXPECT_NEAR(point.accuracy.mxMm, std::sqrt(13 / 2.0), 1e-9);
+  EXPECT_NEAR(point.accuracy.mpMm, std::sqrt(13.0), 1e-9);
   // Without the deviations of every determination there is no accuracy.
   Determination without = d;
   without.hasAccuracy = false;
@@ -129,6 +275,81 @@ RowInput inlineRow(double xA, double yA, double xB, double yB, double alpha, dou
   row.alpha = alpha;
   row.beta = beta;
   return row;
+}
+
+struct RowCase {
+  const char* name;
+  double alpha, beta;
+  const char* failure;  // "" when the row is computed
+  double gammaGon;      // when computed
+};
+
+// Which rows are computed, and why the others are refused, on the base
+// A(5000, 5000), B(5300, 5400). The rays meet in front of both stations when the
+// angles reduced into (-200, 200] are both non-zero, of one sign, and sum to less
+// than 200 in size; a sum that is a multiple of 200 is parallel.
+TEST_F(CombineTest, RaysThatDoNotMeetAreRefused) {
+  const double two70 = std::ldexp(1.0, 70);  // 2^70 = 224 (mod 400)
+  const RowCase cases[] = {
+      {"the worked run", 60, 55, "", 85},
+      {"mirrored", -60, -55, "", 85},
+      {"written beyond the circle", 460, 55, "", 85},
+      {"beta written as -350", 30, -350, "", 120},
+      {"a sharp angle at P", 199, 0.5, "", 0.5},
+      {"crossing behind the base", 150, 150, REASON_NO_INTERSECTION, 0},
+      {"crossing behind, mirrored", -150, -150, REASON_NO_INTERSECTION, 0},
+      {"opposite signs", -100, 50, REASON_NO_INTERSECTION, 0},
+      {"opposite signs, the other way", 100, -50, REASON_NO_INTERSECTION, 0},
+      {"alpha 0: P on B", 0, 16, REASON_NO_INTERSECTION, 0},
+      {"beta 0: P on A", 16, 0, REASON_NO_INTERSECTION, 0},
+      {"sum 200", 100, 100, REASON_PARALLEL, 0},
+      {"sum -200", -150, -50, REASON_PARALLEL, 0},
+      {"sum 0", 0, 0, REASON_PARALLEL, 0},
+      {"sum 0, opposite signs", 50, -50, REASON_PARALLEL, 0},
+      {"sum 600", 300, 300, REASON_PARALLEL, 0},
+      {"sum -200 as written", -250, 50, REASON_PARALLEL, 0},
+      // 1e19 + 30 is stored as 1e19, a multiple of 200: parallel for the engine (1e19
+      // itself is 0 modulo 400: the ray from A runs through B, refused either way).
+      {"beta lost in the stored sum", 1e19, 30, REASON_PARALLEL, 0},
+      // Both reduce to 0, a parallel pair; their sum rounds to 25 * 2^59 + 2048,
+      // which is no multiple of 200.
+      {"exactly parallel, not so when rounded", 25 * std::ldexp(1.0, 59), 1200, REASON_PARALLEL, 0},
+      // Rays that meet, with an angle the engine cannot take (the x87 sine leaves an
+      // argument beyond 2^63 unreduced): its traps stay the row's failure.
+      // 2^70 + 7 * 2^18 is 32 (mod 400); the stored sum is that angle itself.
+      {"meeting, the sine of the sum unreduced", 50, two70 + 7 * std::ldexp(1.0, 18),
+       "floating-point division by zero", 0},
+      // 2^70 is -176 and 2^70 + 15 * 2^18 is -16 (mod 400), meeting at 8 gon.
+      {"meeting, both sines unreduced", two70, two70 + 15 * std::ldexp(1.0, 18),
+       "invalid floating-point operation", 0},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Determination out;
+    computeDetermination(inlineRow(5000, 5000, 5300, 5400, c.alpha, c.beta), QualitySettings{},
+                         out);
+    EXPECT_EQ(out.failure, c.failure);
+    EXPECT_EQ(out.ok, *c.failure == 0);
+    if (out.ok) {
+      EXPECT_NEAR(out.gammaGon, c.gammaGon, 1e-9);
+    }
+  }
+}
+
+// An accepted row keeps the dialogue's digits: P from the angles as given. Mirrored
+// angles give the point mirrored in the base line, on its left.
+TEST_F(CombineTest, AcceptedRowsKeepTheEnginesPoint) {
+  Determination right, left;
+  computeDetermination(inlineRow(0, 0, 0, 100, 50, 50), QualitySettings{}, right);
+  computeDetermination(inlineRow(0, 0, 0, 100, -50, -50), QualitySettings{}, left);
+  ASSERT_TRUE(right.ok && left.ok);
+  // A->B due east: P to the right is south (-X), to the left north.
+  EXPECT_NEAR(right.data.xP, -50, 1e-9);
+  EXPECT_NEAR(left.data.xP, 50, 1e-9);
+  EXPECT_NEAR(right.data.yP, 50, 1e-9);
+  EXPECT_NEAR(left.data.yP, 50, 1e-9);
+  EXPECT_EQ(right.gammaGon, 100);
+  EXPECT_EQ(left.gammaGon, 100);
 }
 
 struct TrappingRow {

@@ -30,8 +30,8 @@ bool startsWith(const std::string& text, const char* prefix) {
 bool knownReason(const std::string& reason) {
   return startsWith(reason, "not a number: ") || startsWith(reason, "missing field: ") ||
          reason == "too many fields" || reason == REASON_COINCIDE || reason == REASON_PARALLEL ||
-         reason == REASON_NOT_FINITE || reason == "floating-point overflow" ||
-         reason == "floating-point division by zero" ||
+         reason == REASON_NO_INTERSECTION || reason == REASON_NOT_FINITE ||
+         reason == "floating-point overflow" || reason == "floating-point division by zero" ||
          reason == "invalid floating-point operation";
 }
 
@@ -60,6 +60,8 @@ void checkRow(std::string_view line, const std::vector<std::string_view>& fields
     if (!std::isfinite(result.data.xP) || !std::isfinite(result.data.yP))
       broken("a computed point is finite", line);
     if (!(result.gammaGon >= 0 && result.gammaGon < 200)) broken("gamma lies in [0, 200)", line);
+    if (raysMeet(row.alpha, row.beta) != RayMeeting::Meet)
+      broken("a computed point has rays that meet", line);
     std::string text;
     OutputStyle style;
     PointResult point;
