@@ -36,14 +36,17 @@ enum class RowForm { Inline, Reference };
 
 enum Column : int { NR, XA, YA, XB, YB, A, B, ALPHA, BETA, M_ALPHA, M_BETA, COLUMN_COUNT };
 
-const char* columnName(Column column);
-
 // Where each column of a row form sits in a line's fields (-1: not there).
 struct RowLayout {
   RowForm form = RowForm::Inline;
   int position[COLUMN_COUNT];
   int fieldCount = 0;  // fields of a full row; more are `too many fields`
+  // The points go into a point list: a number that cannot stand in one (see
+  // fitsPointList) fails the row.
+  bool listNumbers = false;
 };
+
+inline constexpr char REASON_UNFIT_FOR_LIST[] = "point number unfit for a list: ";
 
 RowLayout defaultLayout(RowForm form);
 

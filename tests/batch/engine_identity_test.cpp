@@ -1,7 +1,7 @@
 // The batch computes each row on the dialogue's own engine: over the whole-run
 // reference vectors (tests/data/runs.tsv), every row whose six entries the batch
-// grammar accepts gives the X and Y text the dialogue printed, when it printed
-// finite coordinates, and fails otherwise.
+// grammar accepts gives, in the list line the program writes, the X and Y text the
+// dialogue printed, when it printed finite coordinates, and fails otherwise.
 //
 // Two refusals come before the engine by design: coinciding control points (the
 // engine would give P = B) and a stored alpha + beta that is a multiple of 200
@@ -35,10 +35,14 @@ bool finiteText(const std::string& text) {
          text.find("NAN") == std::string::npos && text.find("nan") == std::string::npos;
 }
 
-std::string coordinate(double value) {
-  std::string text;
-  appendCoordinate(text, value, 3);
-  return text;
+// The list line the program writes for the point of this one determination (a weak
+// point's comment included).
+std::string listLine(const Determination& result) {
+  PointResult point;
+  combineDeterminations({&result}, QualitySettings{}, point);
+  std::string line;
+  appendPoint(line, OutputStyle{}, "r", point);
+  return line;
 }
 
 TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
@@ -64,8 +68,12 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
     const bool finite = run.printed && finiteText(run.xText) && finiteText(run.yText);
     if (result.ok) {
       ASSERT_TRUE(finite) << "the batch computed a row the dialogue did not finish";
-      EXPECT_EQ(coordinate(result.data.xP), withoutLeadingBlanks(run.xText));
-      EXPECT_EQ(coordinate(result.data.yP), withoutLeadingBlanks(run.yText));
+      const std::string line = listLine(result);
+      std::vector<std::string_view> written;
+      splitFields(contentOf(line), Separator::Blank, written);
+      ASSERT_EQ(written.size(), 3u) << line;
+      EXPECT_EQ(written[1], withoutLeadingBlanks(run.xText));
+      EXPECT_EQ(written[2], withoutLeadingBlanks(run.yText));
       ++compared;
       continue;
     }
