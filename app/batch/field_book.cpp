@@ -134,9 +134,9 @@ void FieldBookRun::processInput(Input& input) {
   doneBytes_ += reader.bytesRead();
 }
 
-// A line too long to be a row fails without a point number; it neither ends the
-// open point nor joins it. The rows before it are taken in first, so that the
-// reports and the results keep the input's order.
+// A line too long to be a row fails without a point number, and ends the open
+// point. The rows before it are taken in first, so that the reports and the
+// results keep the input's order.
 void FieldBookRun::lineTooLong(const Input& input, std::uint64_t number) {
   if (chunk_) submit();
   drain();

@@ -29,6 +29,7 @@ void PointGroups::add(const RowPlace& place, std::string_view nr, const Determin
 
 void PointGroups::addUnnamedFailure(const RowPlace& place, const std::string& reason) {
   ++rowsRead_;
+  finish();
   fail(place, {}, reason);
 }
 

@@ -63,15 +63,10 @@ TEST(LongLines, UpToTheLimitARowBeyondItAFailedRowWithoutANumber) {
   const std::string fields = ",4884.832,5373.661,85.0000,,,,,,,,ok\n";
   const std::string list =
       std::string("1") + POINT + "\n" + longNumber + POINT + "\n7" + POINT + "\n";
-  // The failed lines leave the open point (line 3's) open: its line comes after
-  // them, as after a failed row of its own.
   const std::string csv =
-      "nr,x,y,gamma_gon,diff_mm,mx_mm,my_mm,mp_mm,a_mm,b_mm,theta_gon,status\n"
-      "1" +
-      fields +
-      ",,,,,,,,,,,failed: line too long\n"
-      ",,,,,,,,,,,failed: line too long\n" +
-      longNumber + fields + "7" + fields;
+      "nr,x,y,gamma_gon,diff_mm,mx_mm,my_mm,mp_mm,a_mm,b_mm,theta_gon,status\n1" + fields +
+      longNumber + fields + ",,,,,,,,,,,failed: line too long\n" +
+      ",,,,,,,,,,,failed: line too long\n7" + fields;
   for (const char* jobs : {"1", "2"}) {
     SCOPED_TRACE(std::string("--jobs ") + jobs);
     batch_test::RunResult result = batch_test::runBatch(work.path(), {"--jobs", jobs, "rows.txt"});
@@ -86,34 +81,36 @@ TEST(LongLines, UpToTheLimitARowBeyondItAFailedRowWithoutANumber) {
   }
 }
 
-// A line too long to be a row does not end a point's group: the check from the
-// second base is still the same point, as if the line were not there.
-TEST(LongLines, TooLongLineInsideAGroupLeavesTheGroupWhole) {
+// A line too long to be a row cannot be the open point's: that point ends before it,
+// and the results keep the input's order. Between the rows of one point number it
+// leaves two points, each as its row alone gives it.
+TEST(LongLines, TooLongLineEndsTheOpenPoint) {
   batch_test::WorkFolder work;
   const std::string first = "201 5300.000 5400.000 5000.000 5000.000 46.5841 101.0569\n";
   const std::string second = "201 5600.000 4900.000 5300.000 5400.000 106.5012 28.7866\n";
-  batch_test::writeFile(work.path() / "group.txt", first + second);
+  batch_test::writeFile(work.path() / "first.txt", first);
+  batch_test::writeFile(work.path() / "second.txt", second);
   batch_test::writeFile(work.path() / "rows.txt",
                         first + std::string(LIMIT + 1, 'z') + "\n" + second);
   const std::string header =
       "nr,x,y,gamma_gon,diff_mm,mx_mm,my_mm,mp_mm,a_mm,b_mm,theta_gon,status\n";
-  const batch_test::RunResult alone =
-      batch_test::runBatch(work.path(), {"--format", "csv", "group.txt"});
-  ASSERT_EQ(alone.exitCode, 0);
-  // One point with a check difference (the fifth column).
-  ASSERT_EQ(alone.out.rfind(header + "201,", 0), 0u) << alone.out;
-  const std::string point = alone.out.substr(header.size());
-  ASSERT_EQ(point.find('\n'), point.size() - 1) << alone.out;
-  ASSERT_NE(point.find(",,,,,,,ok"), std::string::npos) << point;
-  ASSERT_EQ(point.find(",,,,,,,,"), std::string::npos) << "no check difference: " << point;
+  std::string alone[2];
+  for (int i = 0; i < 2; ++i) {
+    const batch_test::RunResult result =
+        batch_test::runBatch(work.path(), {"--format", "csv", i == 0 ? "first.txt" : "second.txt"});
+    ASSERT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.out.rfind(header + "201,", 0), 0u) << result.out;
+    alone[i] = result.out.substr(header.size());
+  }
+  ASSERT_NE(alone[0], alone[1]);
 
   const batch_test::RunResult result =
       batch_test::runBatch(work.path(), {"--format", "csv", "rows.txt"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, header + ",,,,,,,,,,,failed: line too long\n" + point);
+  EXPECT_EQ(result.out, header + alone[0] + ",,,,,,,,,,,failed: line too long\n" + alone[1]);
   EXPECT_EQ(result.err,
             "rows.txt:2: line too long\n"
-            "wciecie-batch: 3 rows read, 1 points computed, 0 weak, 1 failed\n");
+            "wciecie-batch: 3 rows read, 2 points computed, 0 weak, 1 failed\n");
 }
 
 // The highest resident memory of a running process, in KiB (VmHWM).
