@@ -3,10 +3,12 @@
 // length passes like a short one. A longer line is a failed row without a number,
 // reported with its line number and not kept, however long it is; the rows around
 // it are computed. An endless line (/dev/zero) neither grows the program's memory
-// as a field book nor keeps it reading as the point list.
+// as a field book nor keeps it reading as the point list, and rows as long as a
+// line may be do not pile up in memory on their way to the workers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +149,42 @@ TEST(LongLines, EndlessLineAsTheFieldBookKeepsMemoryFlat) {
   // Reported at once, not at the line's end.
   EXPECT_EQ(child_process::fileContent(err), "/dev/zero:1: line too long\n");
   close(err);
+}
+
+// Rows as long as a line may be, one after another: the chunks of rows handed to
+// the workers are bounded by their bytes as well as by their rows, so memory stays
+// small for 128 MB of them.
+TEST(LongLines, RowsAtTheLimitKeepMemoryFlat) {
+  batch_test::WorkFolder work;
+  child_process::Pipe input;
+  const int null = open("/dev/null", O_WRONLY);
+  child_process::ChildSetup setup;
+  setup.input = input.reader;
+  setup.output = null;
+  setup.error = null;
+  const pid_t child = child_process::startChild(setup, [] {
+    child_process::execute({WCIECIE_BATCH_EXE, "--jobs", "2", "-"});
+  });
+  close(null);
+  input.closeReader();
+  for (int i = 0; i < 2000; ++i) {
+    std::string row = std::to_string(i);
+    row.append(LIMIT - 40, ' ');
+    row += ROW;
+    row += '\n';
+    std::size_t done = 0;
+    while (done < row.size()) {
+      const ssize_t n = write(input.writer, row.data() + done, row.size() - done);
+      ASSERT_GT(n, 0);
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  input.closeWriter();
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident memory in KiB";
 }
 
 TEST(LongLines, EndlessLineAsThePointListIsAUsageErrorAtOnce) {
