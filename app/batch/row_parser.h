@@ -51,7 +51,8 @@ inline constexpr char REASON_UNFIT_FOR_LIST[] = "point number unfit for a list: 
 RowLayout defaultLayout(RowForm form);
 
 // When every field of the line names a column of the form (in any case, each once),
-// the line is a header: sets `layout` from it and returns true.
+// the line is a header: sets `layout`'s columns from it (its listNumbers stays) and
+// returns true.
 bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout);
 
 // One entry: the whole field must be a number of the program's grammar holding at
