@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/batch/line_reader.h"
+#include "app/batch/message_text.h"
 #include "app/batch/messages.h"
 
 namespace batch {
@@ -11,6 +12,9 @@ namespace batch {
 namespace {
 
 constexpr std::size_t CHUNK_ROWS = 4096;
+// A chunk is handed on at this many bytes of rows as well, so that long lines do
+// not make the chunks in flight large.
+constexpr std::size_t CHUNK_BYTES = 1 << 20;
 
 OutputStyle styleOf(const Options& options) {
   OutputStyle style;
@@ -99,8 +103,15 @@ void FieldBookRun::processInput(Input& input) {
   std::uint64_t number = 0;
   startWorkers();
   const bool parallel = pool_ != nullptr;
-  while (reader.next(line)) {
-    if (++number == 1) line = withoutByteOrderMark(line);
+  for (;;) {
+    const LineStatus status = reader.next(line);
+    if (status == LineStatus::End) break;
+    ++number;
+    if (status == LineStatus::TooLong) {
+      lineTooLong(input, number);
+      continue;
+    }
+    if (number == 1) line = withoutByteOrderMark(line);
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
     if (!layout.decided && decideLayout(content, layout)) continue;
@@ -108,7 +119,7 @@ void FieldBookRun::processInput(Input& input) {
       if (!chunk_) chunk_ = takeChunk(input, layout);
       chunk_->lines.push_back({chunk_->text.size(), content.size(), number});
       chunk_->text += content;
-      if (chunk_->lines.size() >= CHUNK_ROWS) {
+      if (chunk_->lines.size() >= CHUNK_ROWS || chunk_->text.size() >= CHUNK_BYTES) {
         chunk_->bytesDone = doneBytes_ + reader.bytesRead();
         submit();
       }
@@ -120,7 +131,7 @@ void FieldBookRun::processInput(Input& input) {
   }
   if (reader.failed()) {
     progress_.clear();
-    writeNote("cannot read " + input.name + ": " + std::strerror(reader.error()));
+    writeNote("cannot read " + escapedText(input.name) + ": " + std::strerror(reader.error()));
     readFailed_ = true;
   }
   if (chunk_) {
@@ -128,6 +139,15 @@ void FieldBookRun::processInput(Input& input) {
     submit();
   }
   doneBytes_ += reader.bytesRead();
+}
+
+// A line too long to be a row fails without a point number, and ends the open
+// point. The rows before it are taken in first, so that the reports and the
+// results keep the input's order.
+void FieldBookRun::lineTooLong(const Input& input, std::uint64_t number) {
+  if (chunk_) submit();
+  drain();
+  groups_.addUnnamedFailure({&input.name, number}, REASON_LINE_TOO_LONG);
 }
 
 // The first row line: the separator, and a header if it is one. True when the line
@@ -139,6 +159,7 @@ bool FieldBookRun::decideLayout(std::string_view content, InputLayout& layout) {
   layout.decimalComma = layout.separator == Separator::Semicolon;
   const RowForm form = referenceForm_ ? RowForm::Reference : RowForm::Inline;
   layout.layout = defaultLayout(form);
+  layout.layout.listNumbers = options_.format == Format::List;
   if (!styleDecided_) {
     // CSV follows the first input: ';' and decimal commas after ';' rows.
     styleDecided_ = true;
@@ -173,17 +194,17 @@ void FieldBookRun::computeRow(const Input& input, std::uint64_t number, std::str
 // A and B by number; the new point must not be known already.
 void FieldBookRun::resolveReferences() {
   if (known_.count(std::string(row_.nr))) {
-    row_.failure = "point defined twice: " + std::string(row_.nr);
+    row_.failure = "point defined twice: " + quotedField(row_.nr);
     return;
   }
   const auto a = known_.find(std::string(row_.a));
   if (a == known_.end()) {
-    row_.failure = "unknown point: " + std::string(row_.a);
+    row_.failure = "unknown point: " + quotedField(row_.a);
     return;
   }
   const auto b = known_.find(std::string(row_.b));
   if (b == known_.end()) {
-    row_.failure = "unknown point: " + std::string(row_.b);
+    row_.failure = "unknown point: " + quotedField(row_.b);
     return;
   }
   row_.xA = a->second.x;
@@ -192,14 +213,18 @@ void FieldBookRun::resolveReferences() {
   row_.yB = b->second.y;
 }
 
+// FILE:LINE: NR: reason, or FILE:LINE: reason for a row without a number. The input
+// fields in it (the number, and those the reason names) are quoted.
 void FieldBookRun::report(const RowPlace& place, std::string_view nr, const std::string& reason) {
   progress_.clear();
-  std::string message = *place.input;
+  std::string message = escapedText(*place.input);
   message += ':';
   message += std::to_string(place.line);
   message += ": ";
-  message += nr;
-  message += ": ";
+  if (!nr.empty()) {
+    message += quotedField(nr);
+    message += ": ";
+  }
   message += reason;
   message += LINE_END;
   writeError(message);

@@ -7,8 +7,9 @@
 
 #include "app/batch/inputs.h"
 #include "app/batch/line_reader.h"
+#include "app/batch/message_text.h"
 #include "app/batch/messages.h"
-#include "app/batch/row_compute.h"
+#include "app/batch/point_list.h"
 #include "app/batch/row_parser.h"
 
 namespace batch {
@@ -24,33 +25,27 @@ PointMap loadKnownPoints(const std::string& name) {
   bool decided = false;
   std::uint64_t number = 0;
   const auto problem = [&](const std::string& what) {
-    usageError(name + ":" + std::to_string(number) + ": " + what);
+    usageError(escapedText(name) + ":" + std::to_string(number) + ": " + what);
   };
-  while (reader.next(line)) {
-    if (++number == 1) line = withoutByteOrderMark(line);
+  for (;;) {
+    const LineStatus status = reader.next(line);
+    if (status == LineStatus::End) break;
+    ++number;
+    // A line too long for any point list is reported at once, not read to its end.
+    if (status == LineStatus::TooLong) problem(REASON_LINE_TOO_LONG);
+    if (number == 1) line = withoutByteOrderMark(line);
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
     if (!decided) separator = detectSeparator(content);
     decided = true;
-    splitFields(content, separator, fields);
-    if (fields.size() < 3 || fields[0].empty()) problem("a known point needs nr x y");
-    double xy[2];
-    for (int i = 0; i < 2; ++i) {
-      const std::string_view field = fields[static_cast<std::size_t>(i + 1)];
-      NumberRead read{NumberStatus::NotANumber, 0};
-      try {
-        read = readNumber(field, separator == Separator::Semicolon);
-      } catch (const RowTrap& trap) {
-        problem(trapReason(trap.className));
-      }
-      if (read.status == NumberStatus::NotFinite) problem(REASON_NOT_FINITE);
-      if (read.status != NumberStatus::Ok) problem("not a number: " + std::string(field));
-      xy[i] = read.value;
-    }
-    if (!points.emplace(std::string(fields[0]), KnownPoint{xy[0], xy[1]}).second)
-      problem("point defined twice: " + std::string(fields[0]));
+    ListPoint point;
+    const std::string wrong = readListPoint(content, separator, fields, point);
+    if (!wrong.empty()) problem(wrong);
+    if (!points.emplace(std::string(point.nr), KnownPoint{point.x, point.y}).second)
+      problem("point defined twice: " + quotedField(point.nr));
   }
-  if (reader.failed()) usageError("cannot read " + name + ": " + std::strerror(reader.error()));
+  if (reader.failed())
+    usageError("cannot read " + escapedText(name) + ": " + std::strerror(reader.error()));
   closeInput(input);
   return points;
 }

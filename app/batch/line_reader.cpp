@@ -12,12 +12,10 @@
 namespace batch {
 
 namespace {
+
+// One read asks for this much at least: a pipe or a file is read in few calls.
 constexpr std::size_t BLOCK = 1 << 20;
-}
 
-LineReader::LineReader(int fd) : fd_(fd), buffer_(2 * BLOCK) {}
-
-namespace {
 long readSome(int fd, char* into, std::size_t size) {
 #ifdef _WIN32
   return _read(fd, into, static_cast<unsigned>(size > 0x40000000u ? 0x40000000u : size));
@@ -25,10 +23,20 @@ long readSome(int fd, char* into, std::size_t size) {
   return ::read(fd, into, size);
 #endif
 }
+
+// The length of a line's text without its line end, when `bytes` are all that is
+// known of it yet: a carriage return at the end may be the first half of CR LF.
+std::size_t textLength(const char* start, std::size_t bytes) {
+  return bytes > 0 && start[bytes - 1] == '\r' ? bytes - 1 : bytes;
+}
+
 }  // namespace
 
-// Moves what is left to the front and reads more behind it; the buffer grows only
-// when a single line fills it.
+// A line that is not too long, its line end and a block to read into.
+LineReader::LineReader(int fd) : fd_(fd), buffer_(MAX_LINE_BYTES + 2 + BLOCK) {}
+
+// Moves what is left to the front and reads more behind it. What is left is part of
+// one line not longer than MAX_LINE_BYTES and its CR, so a block always fits.
 bool LineReader::fill() {
   if (atEnd_) return false;
   if (begin_ > 0) {
@@ -36,7 +44,6 @@ bool LineReader::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (buffer_.size() - end_ < BLOCK) buffer_.resize(buffer_.size() * 2);
   long n;
   do {
     n = readSome(fd_, buffer_.data() + end_, buffer_.size() - end_);
@@ -54,7 +61,22 @@ bool LineReader::fill() {
   return true;
 }
 
-bool LineReader::next(std::string_view& line) {
+bool LineReader::skipRestOfLine() {
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    const void* newline = std::memchr(start, '\n', end_ - begin_);
+    if (newline) {
+      begin_ += static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
+      skipping_ = false;
+      return true;
+    }
+    begin_ = end_;
+    if (!fill()) return false;
+  }
+}
+
+LineStatus LineReader::next(std::string_view& line) {
+  if (skipping_ && !skipRestOfLine()) return LineStatus::End;
   for (;;) {
     const char* start = buffer_.data() + begin_;
     const std::size_t available = end_ - begin_;
@@ -62,19 +84,27 @@ bool LineReader::next(std::string_view& line) {
     if (newline) {
       const std::size_t length =
           static_cast<std::size_t>(static_cast<const char*>(newline) - start) + 1;
-      line = std::string_view(start, length);
       begin_ += length;
       scanned_ = 0;
-      return true;
+      if (textLength(start, length - 1) > MAX_LINE_BYTES) return LineStatus::TooLong;
+      line = std::string_view(start, length);
+      return LineStatus::Line;
+    }
+    if (textLength(start, available) > MAX_LINE_BYTES) {
+      // Known to be too long before its end: the rest is dropped as it comes.
+      begin_ = end_;
+      scanned_ = 0;
+      skipping_ = true;
+      return LineStatus::TooLong;
     }
     scanned_ = available;
     if (!fill()) {
-      if (failed_ || end_ == begin_) return false;
+      if (failed_ || end_ == begin_) return LineStatus::End;
       // The last line, without a line end.
       line = std::string_view(buffer_.data() + begin_, end_ - begin_);
       begin_ = end_;
       scanned_ = 0;
-      return true;
+      return LineStatus::Line;
     }
   }
 }

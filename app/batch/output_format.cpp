@@ -1,5 +1,7 @@
 #include "app/batch/output_format.h"
 
+#include <iterator>
+
 #include "numerics/number_text.h"
 
 namespace batch {
@@ -7,6 +9,13 @@ namespace batch {
 namespace {
 
 constexpr int DIALOGUE_WIDTH = 7;
+
+// The columns of CSV and TSV, in their order: the header names them, a point fills
+// them, a failed row fills the first and the last.
+constexpr const char* TABLE_COLUMNS[] = {"nr",      "x",     "y",         "gamma_gon",
+                                         "diff_mm", "mx_mm", "my_mm",     "mp_mm",
+                                         "a_mm",    "b_mm",  "theta_gon", "status"};
+constexpr std::size_t TABLE_COLUMN_COUNT = std::size(TABLE_COLUMNS);
 
 std::string_view numberText(const NumberText& text) {
   std::string_view view(text.text, static_cast<std::size_t>(text.length));
@@ -60,17 +69,10 @@ void appendPadded(std::string& out, const NumberText& text) {
 
 }  // namespace
 
-void appendCoordinate(std::string& out, double value, int decimals) {
-  out += numberText(realToText(value, DIALOGUE_WIDTH, decimals));
-}
-
 void appendHeader(std::string& out, const OutputStyle& style) {
   if (style.format == Format::List) return;
-  static constexpr const char* COLUMNS[] = {"nr",      "x",     "y",         "gamma_gon",
-                                            "diff_mm", "mx_mm", "my_mm",     "mp_mm",
-                                            "a_mm",    "b_mm",  "theta_gon", "status"};
   bool first = true;
-  for (const char* name : COLUMNS) {
+  for (const char* name : TABLE_COLUMNS) {
     if (!first) out += style.delimiter;
     out += name;
     first = false;
@@ -86,6 +88,10 @@ void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr
     appendPadded(out, realToText(point.xP, DIALOGUE_WIDTH, style.decimals));
     out += ' ';
     appendPadded(out, realToText(point.yP, DIALOGUE_WIDTH, style.decimals));
+    if (!point.weak.empty()) {
+      out += "  # ";
+      out += point.weak;
+    }
     out += LINE_END;
     return;
   }
@@ -119,8 +125,8 @@ void appendFailedRow(std::string& out, const OutputStyle& style, std::string_vie
                      std::string_view reason) {
   if (style.format == Format::List) return;
   appendText(out, style, nr);
-  for (int i = 0; i < 10; ++i) out += style.delimiter;
-  out += style.delimiter;
+  // Every column between the number and the status stays empty.
+  out.append(TABLE_COLUMN_COUNT - 1, style.delimiter);
   std::string status = "failed: ";
   status += reason;
   appendText(out, style, status);

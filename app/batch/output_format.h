@@ -29,15 +29,13 @@ inline constexpr int LIST_COLUMN_WIDTH = 15;
 // The CSV or TSV header line; nothing for the list.
 void appendHeader(std::string& out, const OutputStyle& style);
 
-// The line of a computed point.
+// The line of a computed point. In the list a weak point's reason follows as a
+// comment (`  # weak: ...`), which --points skips.
 void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr,
                  const PointResult& point);
 
 // The line of a failed row: CSV and TSV only; the list has none.
 void appendFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
                      std::string_view reason);
-
-// A coordinate as the dialogue writes it, realToText(v, 7, decimals), leading blanks removed.
-void appendCoordinate(std::string& out, double value, int decimals);
 
 }  // namespace batch

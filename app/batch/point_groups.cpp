@@ -27,6 +27,12 @@ void PointGroups::add(const RowPlace& place, std::string_view nr, const Determin
   rows_[size_++] = result;
 }
 
+void PointGroups::addUnnamedFailure(const RowPlace& place, const std::string& reason) {
+  ++rowsRead_;
+  finish();
+  fail(place, {}, reason);
+}
+
 void PointGroups::fail(const RowPlace& place, std::string_view nr, const std::string& reason) {
   ++failed_;
   listener_.failedRow(place, nr, reason);

@@ -40,6 +40,10 @@ class PointGroups {
 
   // The next row, in input order.
   void add(const RowPlace& place, std::string_view nr, const Determination& result);
+  // A row that failed before its point number was known (a line too long to
+  // read). It cannot be the open point's, so that point ends first: the results
+  // keep the input's order.
+  void addUnnamedFailure(const RowPlace& place, const std::string& reason);
   // Ends the open group (at the end of the run).
   void finish();
 

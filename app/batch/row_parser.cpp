@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/batch/message_text.h"
+#include "app/batch/point_list.h"
 #include "app/batch/row_compute.h"
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text.h"
@@ -99,10 +101,6 @@ void splitFields(std::string_view content, Separator separator,
   }
 }
 
-const char* columnName(Column column) {
-  return COLUMN_NAMES[column];
-}
-
 RowLayout defaultLayout(RowForm form) {
   RowLayout layout;
   layout.form = form;
@@ -116,6 +114,7 @@ RowLayout defaultLayout(RowForm form) {
 bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout) {
   RowLayout header;
   header.form = form;
+  header.listNumbers = layout.listNumbers;
   for (int& p : header.position) p = -1;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     bool named = false;
@@ -177,7 +176,7 @@ bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& la
   if (read.status == NumberStatus::NotFinite)
     row.failure = REASON_NOT_FINITE;
   else
-    row.failure = "not a number: " + std::string(field);
+    row.failure = "not a number: " + quotedField(field);
   return false;
 }
 
@@ -208,6 +207,10 @@ void parseRow(const std::vector<std::string_view>& fields, const RowLayout& layo
     }
   });
   if (missing) return;
+  if (layout.listNumbers && !fitsPointList(row.nr)) {
+    row.failure = REASON_UNFIT_FOR_LIST + quotedField(row.nr);
+    return;
+  }
   const bool sigmaAlpha = present(fields, layout, M_ALPHA);
   const bool sigmaBeta = present(fields, layout, M_BETA);
   if (sigmaAlpha != sigmaBeta) {

@@ -36,19 +36,23 @@ enum class RowForm { Inline, Reference };
 
 enum Column : int { NR, XA, YA, XB, YB, A, B, ALPHA, BETA, M_ALPHA, M_BETA, COLUMN_COUNT };
 
-const char* columnName(Column column);
-
 // Where each column of a row form sits in a line's fields (-1: not there).
 struct RowLayout {
   RowForm form = RowForm::Inline;
   int position[COLUMN_COUNT];
   int fieldCount = 0;  // fields of a full row; more are `too many fields`
+  // The points go into a point list: a number that cannot stand in one (see
+  // fitsPointList) fails the row.
+  bool listNumbers = false;
 };
+
+inline constexpr char REASON_UNFIT_FOR_LIST[] = "point number unfit for a list: ";
 
 RowLayout defaultLayout(RowForm form);
 
 // When every field of the line names a column of the form (in any case, each once),
-// the line is a header: sets `layout` from it and returns true.
+// the line is a header: sets `layout`'s columns from it (its listNumbers stays) and
+// returns true.
 bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout);
 
 // One entry: the whole field must be a number of the program's grammar holding at

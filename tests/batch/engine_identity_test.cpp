@@ -1,7 +1,7 @@
 // The batch computes each row on the dialogue's own engine: over the whole-run
 // reference vectors (tests/data/runs.tsv), every row whose six entries the batch
-// grammar accepts gives the X and Y text the dialogue printed, when it printed
-// finite coordinates, and fails otherwise.
+// grammar accepts gives, in the list line the program writes, the X and Y text the
+// dialogue printed, when it printed finite coordinates, and fails otherwise.
 //
 // Three refusals come before the engine by design: coinciding control points (the
 // engine would give P = B), parallel rays (a stored alpha + beta that is a multiple
@@ -38,10 +38,23 @@ bool finiteText(const std::string& text) {
          text.find("NAN") == std::string::npos && text.find("nan") == std::string::npos;
 }
 
-std::string coordinate(double value) {
-  std::string text;
-  appendCoordinate(text, value, 3);
-  return text;
+// The list line the program writes for the point of this one determination (a weak
+// point's comment included).
+std::string listLine(const Determination& result) {
+  PointResult point;
+  combineDeterminations({&result}, QualitySettings{}, point);
+  std::string line;
+  appendPoint(line, OutputStyle{}, "r", point);
+  return line;
+}
+
+// X and Y as that list line holds them (empty when the line is not `nr X Y`).
+std::vector<std::string> writtenCoordinates(const Determination& result) {
+  const std::string line = listLine(result);
+  std::vector<std::string_view> fields;
+  splitFields(contentOf(line), Separator::Blank, fields);
+  if (fields.size() != 3) return {};
+  return {std::string(fields[1]), std::string(fields[2])};
 }
 
 TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
@@ -68,8 +81,10 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
     const bool finite = run.printed && finiteText(run.xText) && finiteText(run.yText);
     if (result.ok) {
       ASSERT_TRUE(finite) << "the batch computed a row the dialogue did not finish";
-      EXPECT_EQ(coordinate(result.data.xP), withoutLeadingBlanks(run.xText));
-      EXPECT_EQ(coordinate(result.data.yP), withoutLeadingBlanks(run.yText));
+      const std::vector<std::string> written = writtenCoordinates(result);
+      ASSERT_EQ(written.size(), 2u);
+      EXPECT_EQ(written[0], withoutLeadingBlanks(run.xText));
+      EXPECT_EQ(written[1], withoutLeadingBlanks(run.yText));
       ++compared;
       continue;
     }
@@ -101,8 +116,14 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
           ADD_FAILURE() << "the engine trapped where the dialogue did not: " << trap.className;
           continue;
         }
-        EXPECT_EQ(coordinate(d.xP), withoutLeadingBlanks(run.xText));
-        EXPECT_EQ(coordinate(d.yP), withoutLeadingBlanks(run.yText));
+        Determination engineOnly;
+        engineOnly.ok = true;
+        engineOnly.data = d;
+        engineOnly.gammaGon = 100;
+        const std::vector<std::string> written = writtenCoordinates(engineOnly);
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_EQ(written[0], withoutLeadingBlanks(run.xText));
+        EXPECT_EQ(written[1], withoutLeadingBlanks(run.yText));
         ++comparedRefused;
       }
       continue;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct Case {
   std::vector<std::string> events;
   std::uint64_t points, weak, failed;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Grouping : public ::testing::TestWithParam<Case> {
  protected:

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/batch/output_format.h"
+#include "app/batch/point_list.h"
 #include "app/batch/row_compute.h"
 #include "app/batch/row_parser.h"
 #include "numerics/extended_arithmetic.h"
+#include "numerics/number_text.h"
 
 namespace {
 
@@ -29,10 +31,45 @@ bool startsWith(const std::string& text, const char* prefix) {
 // Every reason a row may fail with.
 bool knownReason(const std::string& reason) {
   return startsWith(reason, "not a number: ") || startsWith(reason, "missing field: ") ||
-         reason == "too many fields" || reason == REASON_COINCIDE || reason == REASON_PARALLEL ||
+         startsWith(reason, REASON_UNFIT_FOR_LIST) || reason == "too many fields" ||
+         reason == REASON_COINCIDE || reason == REASON_PARALLEL ||
          reason == REASON_NO_INTERSECTION || reason == REASON_NOT_FINITE ||
          reason == "floating-point overflow" || reason == "floating-point division by zero" ||
          reason == "invalid floating-point operation";
+}
+
+// The value a coordinate's text in the list stands for: what the writer writes for
+// it, read as a number.
+double listedValue(double coordinate, int decimals) {
+  const NumberText text = realToText(coordinate, 7, decimals);
+  std::string_view view(text.text, static_cast<std::size_t>(text.length));
+  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  return readNumber(view, false).value;
+}
+
+// The list line written for the point reads back, as the first line of a point list
+// (which decides its separator), as the same number and the coordinates it shows; a
+// weak point's comment is skipped.
+void checkListLine(std::string_view line, std::string_view nr, const PointResult& point) {
+  OutputStyle style;
+  style.decimals = static_cast<int>(nr.size() % 10);
+  std::string text;
+  appendPoint(text, style, nr, point);
+  if (text.empty() || text.back() != '\n') broken("a point line ends its line", line);
+  if (text.find('\n') != text.size() - 1) broken("a point line is one line", line);
+  if ((text.find('#') != std::string::npos) != !point.weak.empty())
+    broken("a weak point, and only a weak point, has a comment in the list", line);
+  const std::string_view content = contentOf(text);
+  if (isBlank(content)) broken("a list line is no blank line", line);
+  std::vector<std::string_view> fields;
+  ListPoint back;
+  if (!readListPoint(content, detectSeparator(content), fields, back).empty())
+    broken("a list line reads as a known point", line);
+  if (fields.size() != 3) broken("a list line has three fields", line);
+  if (back.nr != nr) broken("the point number reads back unchanged", line);
+  if (back.x != listedValue(point.xP, style.decimals) ||
+      back.y != listedValue(point.yP, style.decimals))
+    broken("the coordinates read back as written", line);
 }
 
 void checkRow(std::string_view line, const std::vector<std::string_view>& fields,
@@ -62,15 +99,12 @@ void checkRow(std::string_view line, const std::vector<std::string_view>& fields
     if (!(result.gammaGon >= 0 && result.gammaGon < 200)) broken("gamma lies in [0, 200)", line);
     if (raysMeet(row.alpha, row.beta) != RayMeeting::Meet)
       broken("a computed point has rays that meet", line);
-    std::string text;
-    OutputStyle style;
     PointResult point;
     std::vector<const Determination*> group{&result};
     combineDeterminations(group, QualitySettings{}, point);
     if (point.xP != result.data.xP || point.yP != result.data.yP)
       broken("a single determination is reported unchanged", line);
-    appendPoint(text, style, row.nr, point);
-    if (text.empty() || text.back() != '\n') broken("a point line ends its line", line);
+    if (layout.listNumbers) checkListLine(line, row.nr, point);
   } else if (!knownReason(result.failure)) {
     broken("a row fails with one of the documented reasons", line);
   }
@@ -95,9 +129,13 @@ void fuzzRow(const std::uint8_t* data, std::size_t size) {
       for (std::string_view f : fields)
         if (f.empty()) broken("blank separation gives no empty field", line);
     for (RowForm form : {RowForm::Inline, RowForm::Reference}) {
-      RowLayout layout = defaultLayout(form);
-      if (readHeader(fields, form, layout)) continue;
-      checkRow(line, fields, layout, separator == Separator::Semicolon);
+      // Rows for CSV, and rows for a point list, whose numbers must read back.
+      for (bool listNumbers : {false, true}) {
+        RowLayout layout = defaultLayout(form);
+        layout.listNumbers = listNumbers;
+        if (readHeader(fields, form, layout)) continue;
+        checkRow(line, fields, layout, separator == Separator::Semicolon);
+      }
     }
   }
 }

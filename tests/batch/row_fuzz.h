@@ -9,5 +9,6 @@
 void prepareRowFuzzing();
 
 // Reads the bytes as the first line of an input (separator, header) and as a row of
-// both forms, computes what reads as a row, and aborts when a promise is broken.
+// both forms, computes what reads as a row, writes its point as a list line and reads
+// that back as a point list does, and aborts when a promise is broken.
 void fuzzRow(const std::uint8_t* data, std::size_t size);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch/message_text.h"
 #include "app/batch/row_compute.h"
 #include "numerics/extended_arithmetic.h"
 
@@ -97,6 +98,48 @@ TEST_F(RowParserTest, HeaderWithoutARequiredColumnFailsEachRow) {
   fields = {"1", "5000", "5000", "5300", "5400", "60"};
   parseRow(fields, layout, false, row);
   EXPECT_EQ(row.failure, "missing field: beta");
+}
+
+// For list output a row whose number would not read back from a point list fails,
+// with the number quoted, before its numbers are read; the rule survives a header.
+TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
+  struct NumberCase {
+    std::string nr;
+    bool fits;
+  };
+  const NumberCase cases[] = {
+      {"201", true},
+      {"P-1/2", true},
+      {"P\xC3\xB3\xC5\x82n", true},
+      {"\xB3\xF3"
+       "d",
+       true},
+      {"P 1", false},
+      {"P\t1", false},
+      {"a,b", false},
+      {"a;b", false},
+      {"p\x01", false},
+      {"x\x7F", false},
+      {"\xEF\xBB\xBFp", false},
+      {"p\r", false},
+  };
+  RowLayout layout = defaultLayout(RowForm::Inline);
+  layout.listNumbers = true;
+  std::vector<std::string_view> fields{"NR", "XA", "YA", "XB", "YB", "ALPHA", "BETA"};
+  ASSERT_TRUE(readHeader(fields, RowForm::Inline, layout));
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(c.nr);
+    fields = {c.nr, "5000", "5000", "5300", "5400", "x", "55"};
+    RowInput row;
+    parseRow(fields, layout, false, row);
+    EXPECT_EQ(row.failure, c.fits ? "not a number: x" : REASON_UNFIT_FOR_LIST + quotedField(c.nr));
+  }
+  // CSV and TSV carry every number.
+  layout.listNumbers = false;
+  fields = {"P 1", "5000", "5000", "5300", "5400", "60", "55"};
+  RowInput row;
+  parseRow(fields, layout, false, row);
+  EXPECT_EQ(row.failure, "");
 }
 
 // After a row that trapped, the next row computes as if it came first.

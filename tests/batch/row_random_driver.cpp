@@ -23,9 +23,13 @@ const char* const SEEDS[] = {
     "n12 5000 1e99999 5300 5400 60 55",
     "p\t5000\t5000\t5000\t5000\t60\t55",
     "x 1e-5000 -0 .5 5. 200 0",
+    "P 1;5000;5000;5300;5400;60;55",
+    "a,b 5000 5000 5300 5400 10 15",
+    "\xEF\xBB\xBFp\t5000\t5000\t5300\t5400\t10\t15",
+    "p\x1B[2J 5000 5000 5300 5400 190 5",
 };
 
-constexpr random_fuzz::Mutation ROW_MUTATION{"0123456789.,;+-eE \t#\"x", 5, SEEDS};
+constexpr random_fuzz::Mutation ROW_MUTATION{"0123456789.,;+-eE \t#\"x\r\x7F", 5, SEEDS};
 
 }  // namespace
 

@@ -1,0 +1,29 @@
+// Text from the inputs as the program's messages show it. A point number or a field
+// may hold any bytes: a carriage return that overwrites the terminal line, an escape
+// sequence, a byte that is no character at all, or megabytes of one field. A message
+// shows each such byte as \xNN and a field by its beginning only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace batch {
+
+// The most bytes of one field a message shows; a longer field is cut to its first
+// QUOTED_FIELD_MAX bytes (or fewer, never inside a UTF-8 character) and "...".
+inline constexpr std::size_t QUOTED_FIELD_MAX = 40;
+
+// `text` with every byte that a terminal could take for a command written as \xNN
+// (two upper-case hexadecimal digits): the control bytes 0x00 to 0x1F, DEL, the
+// bytes of the C1 controls U+0080 to U+009F, and every byte that is not part of a
+// well-formed UTF-8 character. Anything else, the backslash included, is written as
+// it is: a message is read by a person, and a file name of Windows keeps its
+// backslashes readable.
+std::string escapedText(std::string_view text);
+
+// A field of the input in a message: escaped as above, and cut when longer than
+// QUOTED_FIELD_MAX bytes.
+std::string quotedField(std::string_view text);
+
+}  // namespace batch
