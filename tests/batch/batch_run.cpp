@@ -53,6 +53,10 @@ void enterSurroundings(const Surroundings& surroundings) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
+  if (surroundings.fileSizeLimit != RLIM_INFINITY) {
+    const rlimit size{surroundings.fileSizeLimit, surroundings.fileSizeLimit};
+    setrlimit(RLIMIT_FSIZE, &size);
+  }
   umask(022);
   if (surroundings.user >= 0) {
     if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(surroundings.user)) != 0 ||
@@ -82,7 +86,6 @@ pid_t start(const fs::path& folder, const std::vector<std::string>& arguments, i
   setup.input = input;
   setup.output = output;
   setup.error = error;
-  setup.fileSizeLimit = surroundings.fileSizeLimit;
   return startBatch(folder, arguments, setup, surroundings);
 }
 
