@@ -5,6 +5,7 @@
 // system has are in the table of batch cases, which the Windows program runs too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -323,26 +324,57 @@ TEST(OutputNamesAnInput, StandardInputNotRead) {
 
 // ---- A folder that may not be written ----
 
-// Checked before the first row is read: the rows hold a failed row, whose report
-// would show that they were. Root may write any folder, so the program runs as an
-// ordinary user (nobody) when the test is root.
-TEST(OutputChecked, FolderWithoutWritePermission) {
+// Checked before anything is read: the points list has a bad line, whose usage
+// error would show that it was read. A folder without write permission, for a user that is
+// not root (root may write any folder, so a root test runs the program as nobody),
+// and a folder on a read-only mount, which stops root too (a bind mount in the
+// test's own mount namespace).
+struct LockedCase {
+  const char* name;
+  bool readOnlyMount;  // else: mode 0555
+  const char* reason;
+};
+
+class OutputChecked : public ::testing::TestWithParam<LockedCase> {};
+
+TEST_P(OutputChecked, FolderThatMayNotBeWritten) {
+  const LockedCase& c = GetParam();
   WorkFolder work;
   fs::permissions(work.path(), fs::perms(0755));
   writeFile(work.path() / "rows.txt", "1 5000 5000 5300 5400 60 55\n2 5000 5000 5300 5400 60\n");
   fs::permissions(work.path() / "rows.txt", fs::perms(0644));
-  fs::create_directory(work.path() / "locked");
-  fs::permissions(work.path() / "locked", fs::perms(0555));
-  writeFile(work.path() / "locked" / "out.txt", OLD_CONTENT);
+  writeFile(work.path() / "bad-points.txt", "101 5000\n");
+  fs::permissions(work.path() / "bad-points.txt", fs::perms(0644));
+  const fs::path locked = work.path() / "locked";
+  fs::create_directory(locked);
+  writeFile(locked / "out.txt", OLD_CONTENT);
   batch_test::Surroundings surroundings;
-  if (geteuid() == 0) surroundings.user = 65534;
-  const batch_test::RunResult result =
-      batch_test::runBatch(work.path(), {"-o", "locked/out.txt", "rows.txt"}, "", surroundings);
+  if (c.readOnlyMount) {
+    if (!batch_test::usePrivateDevices())
+      GTEST_SKIP() << "no mount namespace here for a read-only mount of its own";
+    ASSERT_EQ(mount(locked.c_str(), locked.c_str(), nullptr, MS_BIND, nullptr), 0);
+    ASSERT_EQ(mount(nullptr, locked.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+              0);
+  } else {
+    fs::permissions(locked, fs::perms(0555));
+    if (geteuid() == 0) surroundings.user = 65534;
+  }
+  const batch_test::RunResult result = batch_test::runBatch(
+      work.path(), {"-o", "locked/out.txt", "--points", "bad-points.txt", "rows.txt"}, "",
+      surroundings);
+  const std::string left = readFile(locked / "out.txt");
+  if (c.readOnlyMount) umount(locked.c_str());
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "wciecie-batch: cannot write locked/out.txt: Permission denied (try --help)\n");
-  EXPECT_EQ(readFile(work.path() / "locked" / "out.txt"), OLD_CONTENT);
+  EXPECT_EQ(result.err, std::string("wciecie-batch: cannot write locked/out.txt: ") + c.reason +
+                            " (try --help)\n");
+  EXPECT_EQ(left, OLD_CONTENT);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, OutputChecked,
+    ::testing::Values(LockedCase{"WithoutWritePermission", false, "Permission denied"},
+                      LockedCase{"ReadOnlyMount", true, "Read-only file system"}),
+    [](const ::testing::TestParamInfo<LockedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
