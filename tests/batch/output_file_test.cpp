@@ -59,7 +59,10 @@ class OutputDirect : public ::testing::TestWithParam<DirectCase> {};
 
 TEST_P(OutputDirect, WrittenIntoItNothingReplaced) {
   const DirectCase& c = GetParam();
-  if (c.reader != Reader::Fifo && !batch_test::usePrivateDevices())
+  // /dev/fd is procfs, where nothing can be created; /dev itself could be harmed.
+  const bool inDev =
+      std::string(c.file).rfind("/dev/", 0) == 0 && std::string(c.file).rfind("/dev/fd/", 0) != 0;
+  if (inDev && !batch_test::usePrivateDevices())
     GTEST_SKIP() << "no private /dev here, and the machine's must never be at stake";
   WorkFolder work;
   writeFile(work.path() / "rows.txt", batch_test::inlineRows(50));

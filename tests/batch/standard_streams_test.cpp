@@ -125,16 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
 // code 1 when SIGPIPE was ignored at start. Worker threads are computing meanwhile.
 struct PipeCase {
   const char* name;
-  const char* file;  // -o FILE, or nullptr: standard output
-  bool ignored;      // SIGPIPE ignored at start
+  // -o FILE, or nullptr: standard output. /dev/fd is procfs, where a wrong program
+  // could create nothing: no /dev of the test's own is needed.
+  const char* file;
+  bool ignored;  // SIGPIPE ignored at start
 };
 
 class BrokenPipeOutput : public ::testing::TestWithParam<PipeCase> {};
 
 TEST_P(BrokenPipeOutput, EndsQuietly) {
   const PipeCase& c = GetParam();
-  if (c.file && !batch_test::usePrivateDevices())
-    GTEST_SKIP() << "no private /dev here, and the machine's must never be at stake";
   WorkFolder work;
   writeFile(work.path() / "rows.txt", batch_test::inlineRows(200000));
   std::vector<std::string> arguments{"--jobs", "2", "rows.txt"};
@@ -167,8 +167,8 @@ TEST_P(BrokenPipeOutput, EndsQuietly) {
 INSTANTIATE_TEST_SUITE_P(Readers, BrokenPipeOutput,
                          ::testing::Values(PipeCase{"Default", nullptr, false},
                                            PipeCase{"Ignored", nullptr, true},
-                                           PipeCase{"DevStdoutDefault", "/dev/stdout", false},
-                                           PipeCase{"DevStdoutIgnored", "/dev/stdout", true}),
+                                           PipeCase{"DevFd1Default", "/dev/fd/1", false},
+                                           PipeCase{"DevFd1Ignored", "/dev/fd/1", true}),
                          [](const ::testing::TestParamInfo<PipeCase>& info) {
                            return std::string(info.param.name);
                          });
