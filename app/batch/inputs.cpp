@@ -12,6 +12,7 @@
 #endif
 
 #include "app/batch/messages.h"
+#include "app/batch/standard_descriptors.h"
 
 namespace batch {
 
@@ -22,7 +23,9 @@ Input openInput(const std::string& name) {
 #ifdef _WIN32
     _setmode(0, _O_BINARY);
 #endif
-    input.fd = 0;
+    // Closed at start (now the null device): reading it fails as reading a closed
+    // descriptor does, instead of passing for an empty input.
+    input.fd = standardInputWasClosed() ? -1 : 0;
   } else {
 #ifdef _WIN32
     input.fd = _open(name.c_str(), _O_RDONLY | _O_BINARY);

@@ -17,7 +17,8 @@ struct Input {
 };
 
 // Opens `name` ("-": standard input) for reading; a file that cannot be opened, or a
-// folder, is a usage error.
+// folder, is a usage error. Standard input closed at start gives fd -1: its reading
+// fails with EBADF, an input that broke off.
 Input openInput(const std::string& name);
 
 // Closes what openInput opened (standard input stays open).

@@ -1,6 +1,7 @@
 #include "app/batch/known_points.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,12 @@ PointMap loadKnownPoints(const std::string& name) {
     if (!points.emplace(std::string(point.nr), KnownPoint{point.x, point.y}).second)
       problem("point defined twice: " + quotedField(point.nr));
   }
-  if (reader.failed())
-    usageError("cannot read " + escapedText(name) + ": " + std::strerror(reader.error()));
+  if (reader.failed()) {
+    // A list that broke off (standard input closed at start among others) is no
+    // usage error: exit code 1, as for any input that cannot be read to its end.
+    writeNote("cannot read " + escapedText(name) + ": " + std::strerror(reader.error()));
+    std::exit(1);
+  }
   closeInput(input);
   return points;
 }

@@ -17,8 +17,11 @@
 #include "app/batch/messages.h"
 #include "app/batch/options.h"
 #include "app/batch/output_format.h"
+#include "app/batch/output_target.h"
 #include "app/batch/row_compute.h"
 #include "app/batch/safe_output.h"
+#include "app/batch/signals.h"
+#include "app/batch/standard_descriptors.h"
 #include "numerics/extended_arithmetic.h"
 
 #ifndef WCIECIE_VERSION
@@ -32,6 +35,21 @@ namespace {
 int writeStandardOutput(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Standard output, FILE written directly (not a regular file), or FILE replaced at
+// the end. The temporary is made only now, after the usage errors of the points
+// list: a usage error leaves nothing behind.
+std::unique_ptr<OutputSink> openOutput(const std::string& file, const OutputTarget& target) {
+  if (file.empty() || target.standardOutput) return std::make_unique<StreamOutput>();
+  if (!target.replace) {
+    auto direct = std::make_unique<StreamOutput>();
+    if (!direct->open(file)) usageError("cannot write " + file + ": " + direct->error);
+    return direct;
+  }
+  auto replaced = std::make_unique<ReplacedFile>(target.path);
+  if (!replaced->open()) usageError("cannot write " + file + ": " + replaced->error);
+  return replaced;
 }
 
 int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
@@ -48,16 +66,15 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
   std::vector<Input> inputs;
   for (const std::string& name : options.inputs) inputs.push_back(openInput(name));
 
+  // FILE is checked before anything is read: it may be an input, or unwritable.
+  OutputTarget target;
+  if (!options.outputFile.empty())
+    target = checkOutput(options.outputFile, inputs, options.pointsFile);
+
   PointMap known;
   if (!options.pointsFile.empty()) known = loadKnownPoints(options.pointsFile);
 
-  if (options.outputFile.empty()) {
-    sink = std::make_unique<StandardOutput>();
-  } else {
-    auto file = std::make_unique<ReplacedFile>(options.outputFile);
-    if (!file->open()) usageError("cannot write " + options.outputFile + ": " + file->error);
-    sink = std::move(file);
-  }
+  sink = openOutput(options.outputFile, target);
 
   FieldBookRun fieldBook(options, std::move(known), *sink);
   fieldBook.process(inputs);
@@ -80,6 +97,9 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file or starts a thread.
+  reopenClosedStandardDescriptors();
+  takeOverSignals();
 #ifdef _WIN32
   // Line ends are written as they are meant: CR LF, never translated twice.
   _setmode(_fileno(stdout), _O_BINARY);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/batch/messages.h"
+#include "app/batch/signals.h"
 
 namespace batch {
 
@@ -41,9 +42,11 @@ void ResultsWriter::writeOut(bool all) {
   if (!all && out_.size() < OUTPUT_BLOCK) return;
   if (!sink_.write(out_.data(), out_.size())) {
     progress_.clear();
+    if (sink_.readerGone) endForBrokenPipe();
     writeNote("cannot write " + destination_ + ": " + sink_.error);
     sink_.abandon();
-    std::exit(1);
+    // Worker threads may still be computing: nothing of theirs is destroyed.
+    std::_Exit(1);
   }
   out_.clear();
 }

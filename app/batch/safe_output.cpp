@@ -1,7 +1,6 @@
 #include "app/batch/safe_output.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -15,78 +14,31 @@
 #include <unistd.h>
 #endif
 
+#include "app/batch/output_target.h"
+#include "app/batch/signals.h"
+
 namespace batch {
 
 namespace {
 
-#ifndef _WIN32
-// Every byte, across interrupted calls and short writes; false with the system's
-// message in `error` when the write fails.
-bool writeWhole(int fd, const char* data, std::size_t size, std::string& error) {
+// Every byte, across interrupted calls and short writes; false with errno set when
+// a write fails.
+bool writeWhole(int fd, const char* data, std::size_t size) {
   while (size > 0) {
+#ifdef _WIN32
+    const int n = _write(fd, data, size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size));
+#else
     const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
+#endif
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
       return false;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
   return true;
-}
-#endif
-
-std::string folderOf(const std::string& path) {
-#ifdef _WIN32
-  const std::size_t slash = path.find_last_of("/\\");
-#else
-  const std::size_t slash = path.rfind('/');
-#endif
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The named temporary that a signal must remove: a fixed buffer, as a signal
-// handler may only read what is there already.
-char pendingTemporary[4096];
-volatile std::sig_atomic_t temporaryNamed = 0;
-
-void setPendingTemporary(const std::string& name) {
-  temporaryNamed = 0;
-  if (name.size() >= sizeof pendingTemporary) return;
-  std::memcpy(pendingTemporary, name.c_str(), name.size() + 1);
-  temporaryNamed = 1;
-}
-
-void clearPendingTemporary() {
-  temporaryNamed = 0;
-}
-
-extern "C" void removeTemporaryAndDie(int signalNumber) {
-  if (temporaryNamed) {
-#ifdef _WIN32
-    DeleteFileA(pendingTemporary);
-#else
-    unlink(pendingTemporary);
-#endif
-  }
-  std::signal(signalNumber, SIG_DFL);
-  std::raise(signalNumber);
-}
-
-void installSignalCleanup() {
-#ifdef _WIN32
-  std::signal(SIGINT, removeTemporaryAndDie);
-  std::signal(SIGTERM, removeTemporaryAndDie);
-  std::signal(SIGBREAK, removeTemporaryAndDie);
-#else
-  struct sigaction action {};
-  action.sa_handler = removeTemporaryAndDie;
-  sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-#endif
 }
 
 #ifdef _WIN32
@@ -107,38 +59,61 @@ std::string systemMessage(DWORD code) {
     text.pop_back();
   return text.empty() ? "error " + std::to_string(code) : text;
 }
+#else
+// The replacement keeps the old file's owner and group where this process may set
+// them (root always; others a group they belong to), and its permissions without
+// the set-user-ID, set-group-ID and sticky bits: a file of results must not become
+// a program that runs as someone else. Owner first: a change of owner may itself
+// clear mode bits.
+void takeOwnerAndMode(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid)) {
+    // Neither may be set: the file stays the process's own.
+  }
+  fchmod(fd, old.st_mode & 0777);
+}
+
+mode_t currentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
 #endif
 
 }  // namespace
 
-StandardOutput::StandardOutput() {
+StreamOutput::StreamOutput() : fd_(1) {
+  ignoreBrokenPipeSignal();
+}
+
+StreamOutput::~StreamOutput() {
 #ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
+  if (owned_) _close(fd_);
 #else
-  std::signal(SIGPIPE, SIG_IGN);
+  if (owned_) ::close(fd_);
 #endif
 }
 
-bool StandardOutput::write(const char* data, std::size_t size) {
+bool StreamOutput::open(const std::string& path) {
 #ifdef _WIN32
-  if (std::fwrite(data, 1, size, stdout) != size) {
+  const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+#else
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+#endif
+  if (fd < 0) {
     error = std::strerror(errno);
     return false;
   }
+  fd_ = fd;
+  owned_ = true;
   return true;
-#else
-  return writeWhole(STDOUT_FILENO, data, size, error);
-#endif
 }
 
-bool StandardOutput::finish() {
-#ifdef _WIN32
-  if (std::fflush(stdout) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-#endif
-  return true;
+bool StreamOutput::write(const char* data, std::size_t size) {
+  const HeldSignals held;
+  if (writeWhole(fd_, data, size)) return true;
+  readerGone = errno == EPIPE;
+  error = std::strerror(errno);
+  return false;
 }
 
 ReplacedFile::ReplacedFile(std::string path) : path_(std::move(path)) {}
@@ -150,27 +125,25 @@ ReplacedFile::~ReplacedFile() {
 #ifdef _WIN32
 
 bool ReplacedFile::open() {
-  installSignalCleanup();
   const std::string folder = folderOf(path_);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     const std::string name = folder + "\\.wciecie-batch-" + std::to_string(GetCurrentProcessId()) +
                              "-" + std::to_string(attempt) + ".tmp";
-    setPendingTemporary(name);
+    const HeldSignals held;
     // Shared for deletion, so that the Ctrl+C handler can remove it while it is open.
     HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       temporary_ = name;
+      setTemporaryToRemove(name);
       handle_ = h;
       return true;
     }
     if (GetLastError() != ERROR_FILE_EXISTS) {
       error = systemMessage(GetLastError());
-      clearPendingTemporary();
       return false;
     }
   }
-  clearPendingTemporary();
   error = "no temporary name free";
   return false;
 }
@@ -196,12 +169,13 @@ bool ReplacedFile::finish() {
   }
   CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
+  const HeldSignals held;
   if (!MoveFileExW(wide(temporary_).c_str(), wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     error = systemMessage(GetLastError());
     return false;
   }
   temporary_.clear();
-  clearPendingTemporary();
+  clearTemporaryToRemove();
   return true;
 }
 
@@ -210,57 +184,49 @@ void ReplacedFile::abandon() {
   handle_ = nullptr;
   if (!temporary_.empty()) DeleteFileW(wide(temporary_).c_str());
   temporary_.clear();
-  clearPendingTemporary();
+  clearTemporaryToRemove();
 }
 
 #else
 
 bool ReplacedFile::open() {
-  installSignalCleanup();
   const std::string folder = folderOf(path_);
-  // The new file takes the old one's permissions, or the usual ones under the umask.
-  mode_t mode = 0666;
   struct stat old {};
-  const bool hadFile = ::stat(path_.c_str(), &old) == 0;
-  if (hadFile) mode = old.st_mode & 07777;
+  const bool hadFile = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 #ifdef O_TMPFILE
-  fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd_ >= 0) {
-    if (hadFile) fchmod(fd_, mode);
-    return true;
-  }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
     error = std::strerror(errno);
     return false;
   }
 #endif
-  // No unnamed files here: a named temporary, which a signal removes.
-  std::string name = folder + "/.wciecie-batch-XXXXXX";
-  sigset_t all, previous;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
-  fd_ = mkstemp(name.data());
-  if (fd_ >= 0) {
-    temporary_ = name;
-    setPendingTemporary(name);
-  }
-  const int saved = errno;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (fd_ < 0) {
-    error = std::strerror(saved);
-    return false;
+    // No unnamed files here: a named temporary, which a signal removes.
+    std::string name = folder + "/.wciecie-batch-XXXXXX";
+    int saved = 0;
+    {
+      const HeldSignals held;
+      fd_ = mkostemp(name.data(), O_CLOEXEC);
+      saved = errno;
+      if (fd_ >= 0) {
+        temporary_ = name;
+        setTemporaryToRemove(name);
+      }
+    }
+    if (fd_ < 0) {
+      error = std::strerror(saved);
+      return false;
+    }
+    if (!hadFile) fchmod(fd_, 0666 & ~currentUmask());
   }
-  if (!hadFile) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd_, mode);
+  if (hadFile) takeOwnerAndMode(fd_, old);
   return true;
 }
 
 bool ReplacedFile::write(const char* data, std::size_t size) {
-  return writeWhole(fd_, data, size, error);
+  if (writeWhole(fd_, data, size)) return true;
+  error = std::strerror(errno);
+  return false;
 }
 
 bool ReplacedFile::finish() {
@@ -275,20 +241,16 @@ bool ReplacedFile::finish() {
     for (unsigned attempt = 0;; ++attempt) {
       const std::string name =
           folder + "/.wciecie-batch-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-      sigset_t all, previous;
-      sigfillset(&all);
-      sigprocmask(SIG_BLOCK, &all, &previous);
+      const HeldSignals held;
       const int linked =
           linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-      const int saved = errno;
       if (linked == 0) {
         temporary_ = name;
-        setPendingTemporary(name);
+        setTemporaryToRemove(name);
+        break;
       }
-      sigprocmask(SIG_SETMASK, &previous, nullptr);
-      if (linked == 0) break;
-      if (saved != EEXIST || attempt > 100) {
-        error = std::strerror(saved);
+      if (errno != EEXIST || attempt > 100) {
+        error = std::strerror(errno);
         return false;
       }
     }
@@ -299,11 +261,12 @@ bool ReplacedFile::finish() {
     return false;
   }
   fd_ = -1;
+  const HeldSignals held;
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
     error = std::strerror(errno);
     return false;
   }
-  clearPendingTemporary();
+  clearTemporaryToRemove();
   temporary_.clear();
   return true;
 }
@@ -313,7 +276,7 @@ void ReplacedFile::abandon() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-  clearPendingTemporary();
+  clearTemporaryToRemove();
 }
 
 #endif

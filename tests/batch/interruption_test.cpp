@@ -24,26 +24,6 @@ using batch_test::WorkFolder;
 
 constexpr char OLD_CONTENT[] = "101 5000.000 5000.000\nthe results of an earlier run\n";
 
-std::string rows(int count, int first) {
-  std::string text;
-  char line[96];
-  for (int i = 0; i < count; ++i) {
-    std::snprintf(line, sizeof line, "%d 5000.%03d 5000 5300 5400 60 55\n", first + i, i % 1000);
-    text += line;
-  }
-  return text;
-}
-
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The bytes the child has written into files no longer (or not yet) named in its
 // folder: the results on their way to FILE.
 long long bytesInUnnamedFiles(pid_t child) {
@@ -76,7 +56,7 @@ TEST_P(Interruption, OldFileUnchangedAndNoTemporaryLeft) {
     int fed = 0;
     const child_process::Deadline deadline(60);
     while (bytesInUnnamedFiles(child) < (2 << 20) && !deadline.passed()) {
-      ASSERT_TRUE(writeAll(input.writer, rows(20000, fed)));
+      ASSERT_TRUE(batch_test::writeAll(input.writer, batch_test::inlineRows(20000, fed)));
       fed += 20000;
     }
     ASSERT_FALSE(deadline.passed()) << "no results reached the temporary";
@@ -88,19 +68,18 @@ TEST_P(Interruption, OldFileUnchangedAndNoTemporaryLeft) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interruption, ::testing::Values(SIGTERM, SIGKILL, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, Interruption, ::testing::Values(SIGTERM, SIGKILL, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM   ? "SIGTERM"
-                                              : info.param == SIGKILL ? "SIGKILL"
-                                                                      : "SIGINT");
+                           return std::string("SIG") + sigabbrev_np(info.param);
                          });
 
 // The same run, finished: FILE then holds every result.
 TEST(ReplacedFile, FinishedRunReplacesTheFile) {
   WorkFolder work;
   batch_test::writeFile(work.path() / "out.txt", OLD_CONTENT);
-  batch_test::writeFile(work.path() / "rows.txt", rows(10000, 1));
-  chmod((work.path() / "out.txt").c_str(), 0640);
+  batch_test::writeFile(work.path() / "rows.txt", batch_test::inlineRows(10000));
+  // 0666: what umask 022 would not give a new file, so the old mode must be copied.
+  chmod((work.path() / "out.txt").c_str(), 0666);
   const batch_test::RunResult result =
       batch_test::runBatch(work.path(), {"-o", "out.txt", "rows.txt"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -110,38 +89,58 @@ TEST(ReplacedFile, FinishedRunReplacesTheFile) {
   EXPECT_NE(written.find("\n10000 "), std::string::npos);
   struct stat info {};
   ASSERT_EQ(stat((work.path() / "out.txt").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u) << "the file keeps its permissions";
+  EXPECT_EQ(info.st_mode & 07777, 0666u) << "the file keeps its permissions";
   EXPECT_EQ(work.names(), (std::vector<std::string>{"out.txt", "rows.txt"}));
 }
 
-// A full disk: the write fails, FILE keeps its bytes, exit 1 with a message.
-TEST(ReplacedFile, FailedWriteLeavesTheFile) {
+// A full disk, as a file-size limit makes it: the write fails, FILE keeps its bytes,
+// exit 1 with a message. The run starts with SIGXFSZ at its default action (which
+// would kill it silently): the program itself must take the limit as a write error.
+// Into a file replaced with -o, and into standard output redirected to a file.
+struct FullDisk {
+  const char* name;
+  bool replaced;  // -o out.txt; else standard output
+};
+
+class FileSizeLimit : public ::testing::TestWithParam<FullDisk> {};
+
+TEST_P(FileSizeLimit, WriteErrorNotASignal) {
   WorkFolder work;
   batch_test::writeFile(work.path() / "out.txt", OLD_CONTENT);
-  batch_test::writeFile(work.path() / "rows.txt", rows(100000, 1));
+  batch_test::writeFile(work.path() / "rows.txt", batch_test::inlineRows(100000));
+  std::vector<std::string> arguments{"rows.txt"};
+  if (GetParam().replaced) arguments = {"-o", "out.txt", "rows.txt"};
   child_process::ChildSetup setup;
   setup.input = open("/dev/null", O_RDONLY);
   setup.output = child_process::temporaryFile();
   setup.error = child_process::temporaryFile();
-  setup.fileSizeLimit = 100000;  // the disk fills up after so many bytes
-  const fs::path folder = work.path();
-  signal(SIGXFSZ, SIG_IGN);
-  const pid_t child = child_process::startChild(setup, [folder] {
-    signal(SIGXFSZ, SIG_IGN);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    child_process::execute({WCIECIE_BATCH_EXE, "-o", "out.txt", "rows.txt"});
-  });
+  batch_test::Surroundings surroundings;
+  surroundings.fileSizeLimit = 100000;  // the disk fills up after so many bytes
+  const pid_t child = batch_test::startBatch(work.path(), arguments, setup, surroundings);
   EXPECT_EQ(child_process::waitForExit(child, 60), 1);
   const std::string err = child_process::fileContent(setup.error);
-  EXPECT_NE(err.find("wciecie-batch: cannot write out.txt: File too large\n"), std::string::npos)
-      << err;
+  const std::string destination = GetParam().replaced ? "out.txt" : "standard output";
+  EXPECT_EQ(err, "wciecie-batch: cannot write " + destination + ": File too large\n");
+  if (!GetParam().replaced) {
+    EXPECT_EQ(child_process::fileContent(setup.output).size(), 100000u);
+  }
   EXPECT_EQ(batch_test::readFile(work.path() / "out.txt"), OLD_CONTENT);
   EXPECT_EQ(work.names(), (std::vector<std::string>{"out.txt", "rows.txt"}));
+  close(setup.input);
+  close(setup.output);
+  close(setup.error);
 }
+
+INSTANTIATE_TEST_SUITE_P(Output, FileSizeLimit,
+                         ::testing::Values(FullDisk{"ReplacedFile", true},
+                                           FullDisk{"StandardOutput", false}),
+                         [](const ::testing::TestParamInfo<FullDisk>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(StandardOutput, FailedWriteIsReported) {
   WorkFolder work;
-  batch_test::writeFile(work.path() / "rows.txt", rows(10, 1));
+  batch_test::writeFile(work.path() / "rows.txt", batch_test::inlineRows(10));
   child_process::ChildSetup setup;
   setup.input = open("/dev/null", O_RDONLY);
   setup.output = open("/dev/full", O_WRONLY);
@@ -163,7 +162,7 @@ namespace {
 // A FILE whose folder does not exist is a usage error before any row is read.
 TEST(ReplacedFile, MissingFolderIsAUsageError) {
   WorkFolder work;
-  batch_test::writeFile(work.path() / "rows.txt", rows(3, 1));
+  batch_test::writeFile(work.path() / "rows.txt", batch_test::inlineRows(3));
   const batch_test::RunResult result =
       batch_test::runBatch(work.path(), {"-o", "missing/out.txt", "rows.txt"});
   EXPECT_EQ(result.exitCode, 2);
