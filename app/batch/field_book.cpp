@@ -24,17 +24,13 @@ OutputStyle styleOf(const Options& options) {
   return style;
 }
 
-std::string destinationOf(const Options& options) {
-  return options.outputFile.empty() ? std::string("standard output") : options.outputFile;
-}
-
 }  // namespace
 
 FieldBookRun::FieldBookRun(const Options& options, PointMap known, OutputSink& sink)
     : options_(options),
       progress_(!options.quiet && standardErrorIsTerminal()),
       known_(std::move(known)),
-      writer_(sink, styleOf(options), destinationOf(options), progress_),
+      writer_(sink, styleOf(options), outputName(options), progress_),
       groups_(options.quality, *this) {
   referenceForm_ = !options.pointsFile.empty();
   jobs_ = options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency());

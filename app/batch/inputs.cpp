@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/batch/message_text.h"
 #include "app/batch/messages.h"
 #include "app/batch/standard_descriptors.h"
 
@@ -32,11 +33,12 @@ Input openInput(const std::string& name) {
 #else
     input.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
-    if (input.fd < 0) usageError("cannot read " + name + ": " + std::strerror(errno));
+    if (input.fd < 0) usageError("cannot read " + escapedText(name) + ": " + std::strerror(errno));
   }
   struct stat info {};
   if (fstat(input.fd, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) usageError("cannot read " + name + ": " + std::strerror(EISDIR));
+    if (S_ISDIR(info.st_mode))
+      usageError("cannot read " + escapedText(name) + ": " + std::strerror(EISDIR));
     if (S_ISREG(info.st_mode)) input.size = static_cast<std::uint64_t>(info.st_size);
   }
   return input;

@@ -14,6 +14,7 @@
 #include "app/batch/field_book.h"
 #include "app/batch/inputs.h"
 #include "app/batch/known_points.h"
+#include "app/batch/message_text.h"
 #include "app/batch/messages.h"
 #include "app/batch/options.h"
 #include "app/batch/output_format.h"
@@ -44,11 +45,11 @@ std::unique_ptr<OutputSink> openOutput(const std::string& file, const OutputTarg
   if (file.empty() || target.standardOutput) return std::make_unique<StreamOutput>();
   if (!target.replace) {
     auto direct = std::make_unique<StreamOutput>();
-    if (!direct->open(file)) usageError("cannot write " + file + ": " + direct->error);
+    if (!direct->open(file)) usageError("cannot write " + escapedText(file) + ": " + direct->error);
     return direct;
   }
   auto replaced = std::make_unique<ReplacedFile>(target.path);
-  if (!replaced->open()) usageError("cannot write " + file + ": " + replaced->error);
+  if (!replaced->open()) usageError("cannot write " + escapedText(file) + ": " + replaced->error);
   return replaced;
 }
 
@@ -85,9 +86,7 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
     return 1;
   }
   if (!sink->finish()) {
-    writeNote("cannot write " +
-              (options.outputFile.empty() ? std::string("standard output") : options.outputFile) +
-              ": " + sink->error);
+    writeNote("cannot write " + outputName(options) + ": " + sink->error);
     sink->abandon();
     return 1;
   }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "app/batch/message_text.h"
+
 namespace batch {
 
 namespace {
@@ -150,6 +152,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
   }
   for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
   return true;
+}
+
+std::string outputName(const Options& options) {
+  return options.outputFile.empty() ? std::string("standard output")
+                                    : escapedText(options.outputFile);
 }
 
 const char* helpText() {

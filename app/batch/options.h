@@ -28,6 +28,10 @@ struct Options {
 // text of the one-line usage error (without the program name and the hint).
 bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
 
+// Where the results go, as a message names it: "standard output", or the file's
+// name with its control bytes quoted.
+std::string outputName(const Options& options);
+
 // The text of --help.
 const char* helpText();
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/batch/message_text.h"
 #include "app/batch/messages.h"
 #include "app/batch/standard_descriptors.h"
 
@@ -19,7 +20,7 @@ namespace batch {
 namespace {
 
 [[noreturn]] void refuse(const std::string& file, const std::string& why) {
-  usageError("cannot write " + file + ": " + why);
+  usageError("cannot write " + escapedText(file) + ": " + why);
 }
 
 [[noreturn]] void refuse(const std::string& file, int code) {
@@ -131,7 +132,7 @@ const std::string* inputNamed(const FileId& output, const std::vector<Input>& in
 void refuseAnInput(const std::string& file, const FileId& output, const std::vector<Input>& inputs,
                    const std::string& pointsFile) {
   if (const std::string* input = inputNamed(output, inputs, pointsFile))
-    refuse(file, "it is the input " + *input);
+    refuse(file, "it is the input " + escapedText(*input));
 }
 
 }  // namespace

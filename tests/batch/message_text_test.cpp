@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "batch_run.h"
 
@@ -88,6 +89,25 @@ TEST(MessageText, FileNameInTheProgramsMessages) {
   result = batch_test::runBatch(work.path(), {"--points", "points\x1B.txt", name});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "wciecie-batch: points\\x1B.txt:1: not a number: x (try --help)\n");
+  // The usage errors about files name them quoted too: an input that is missing, an
+  // output in a missing folder, an output that is an input.
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } usage[] = {
+      {{"gone\x1B[2J.txt"},
+       "wciecie-batch: cannot read gone\\x1B[2J.txt: No such file or directory (try --help)\n"},
+      {{"-o", "none\r/out.txt", name},
+       "wciecie-batch: cannot write none\\x0D/out.txt: No such file or directory (try --help)\n"},
+      {{"-o", name, name},
+       "wciecie-batch: cannot write rows\\x0D\\x1B[2J.txt: it is the input "
+       "rows\\x0D\\x1B[2J.txt (try --help)\n"},
+  };
+  for (const auto& c : usage) {
+    result = batch_test::runBatch(work.path(), c.arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, c.err);
+  }
 }
 
 }  // namespace
