@@ -70,10 +70,9 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
   // FILE is checked before anything is read: it may be an input, or unwritable.
   OutputTarget target;
   if (!options.outputFile.empty())
-    target = checkOutput(options.outputFile, inputs, options.pointsFile);
+    target = checkOutput(options.outputFile, inputs, options.pointsFiles);
 
-  PointMap known;
-  if (!options.pointsFile.empty()) known = loadKnownPoints(options.pointsFile);
+  PointMap known = loadKnownPoints(options.pointsFiles);
 
   sink = openOutput(options.outputFile, target);
 

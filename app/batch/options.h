@@ -12,7 +12,8 @@ namespace batch {
 
 struct Options {
   std::vector<std::string> inputs;  // "-" is standard input; none: standard input
-  std::string pointsFile;           // empty: inline rows
+  // Every --points list, merged; none: inline rows.
+  std::vector<std::string> pointsFiles;
   std::string outputFile;           // empty: standard output
   Format format = Format::List;
   int decimals = 3;

@@ -120,18 +120,20 @@ std::string endOfLinks(const std::string& file) {
 
 // The input that FILE is, by identity; null when none.
 const std::string* inputNamed(const FileId& output, const std::vector<Input>& inputs,
-                              const std::string& pointsFile) {
+                              const std::vector<std::string>& pointsFiles) {
   for (const Input& input : inputs)
     if (idOfDescriptor(input.fd) == output) return &input.name;
-  if (pointsFile.empty()) return nullptr;
-  const int fd = pointsDescriptor(pointsFile);
-  const FileId points = pointsFile == "-" ? idOfDescriptor(fd) : idOfPath(pointsFile);
-  return points == output ? &pointsFile : nullptr;
+  for (const std::string& pointsFile : pointsFiles) {
+    const int fd = pointsDescriptor(pointsFile);
+    const FileId points = pointsFile == "-" ? idOfDescriptor(fd) : idOfPath(pointsFile);
+    if (points == output) return &pointsFile;
+  }
+  return nullptr;
 }
 
 void refuseAnInput(const std::string& file, const FileId& output, const std::vector<Input>& inputs,
-                   const std::string& pointsFile) {
-  if (const std::string* input = inputNamed(output, inputs, pointsFile))
+                   const std::vector<std::string>& pointsFiles) {
+  if (const std::string* input = inputNamed(output, inputs, pointsFiles))
     refuse(file, "it is the input " + escapedText(*input));
 }
 
@@ -151,7 +153,7 @@ std::string folderOf(const std::string& path) {
 #ifdef _WIN32
 
 OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inputs,
-                         const std::string& pointsFile) {
+                         const std::vector<std::string>& pointsFiles) {
   OutputTarget target;
   target.path = file;
   const DWORD attributes = GetFileAttributesA(file.c_str());
@@ -161,20 +163,20 @@ OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inpu
   const DWORD folder = GetFileAttributesA(folderOf(file).c_str());
   if (folder == INVALID_FILE_ATTRIBUTES) refuse(file, ENOENT);
   if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) refuse(file, ENOTDIR);
-  if (exists) refuseAnInput(file, idOfPath(file), inputs, pointsFile);
+  if (exists) refuseAnInput(file, idOfPath(file), inputs, pointsFiles);
   return target;
 }
 
 #else
 
 OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inputs,
-                         const std::string& pointsFile) {
+                         const std::vector<std::string>& pointsFiles) {
   OutputTarget target;
   struct stat info {};
   const bool exists = stat(file.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) refuse(file, errno);
   if ((exists && S_ISDIR(info.st_mode)) || endsInSeparator(file)) refuse(file, EISDIR);
-  if (exists && S_ISREG(info.st_mode)) refuseAnInput(file, idOf(info), inputs, pointsFile);
+  if (exists && S_ISREG(info.st_mode)) refuseAnInput(file, idOf(info), inputs, pointsFiles);
   if (exists && idOf(info) == idOfDescriptor(STDOUT_FILENO)) {
     target.replace = false;
     target.standardOutput = true;
