@@ -66,7 +66,8 @@ long LineReader::readStart() {
   decoder_ = std::make_unique<Utf16Decoder>(order);
   raw_.assign(buffer_.data(), buffer_.data() + n);
   raw_.resize(UTF16_BLOCK);
-  return static_cast<long>(decoder_->decode(raw_.data(), static_cast<std::size_t>(n), buffer_.data()));
+  return static_cast<long>(
+      decoder_->decode(raw_.data(), static_cast<std::size_t>(n), buffer_.data()));
 }
 
 // A block of a UTF-16 input, decoded behind what is left. Its end may leave half

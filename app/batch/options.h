@@ -14,7 +14,7 @@ struct Options {
   std::vector<std::string> inputs;  // "-" is standard input; none: standard input
   // Every --points list, merged; none: inline rows.
   std::vector<std::string> pointsFiles;
-  std::string outputFile;           // empty: standard output
+  std::string outputFile;  // empty: standard output
   Format format = Format::List;
   int decimals = 3;
   Separator separator = Separator::Automatic;

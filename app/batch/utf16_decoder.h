@@ -35,8 +35,8 @@ class Utf16Decoder {
   std::size_t unit(unsigned value, char* out);
 
   bool bigEndian_;
-  int heldByte_ = -1;    // the first byte of a code unit, -1 when none
-  unsigned high_ = 0;    // a high surrogate waiting for its low one, 0 when none
+  int heldByte_ = -1;  // the first byte of a code unit, -1 when none
+  unsigned high_ = 0;  // a high surrogate waiting for its low one, 0 when none
 };
 
 }  // namespace batch
