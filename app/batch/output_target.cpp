@@ -14,6 +14,7 @@
 #include "app/batch/message_text.h"
 #include "app/batch/messages.h"
 #include "app/batch/standard_descriptors.h"
+#include "app/batch/wide_names.h"
 
 namespace batch {
 
@@ -65,8 +66,8 @@ FileId idOfDescriptor(int fd) {
 
 FileId idOfPath(const std::string& path) {
   const HANDLE handle =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      CreateFileW(wideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {};
   const FileId id = idOfHandle(handle);
   CloseHandle(handle);
@@ -156,11 +157,11 @@ OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inpu
                          const std::vector<std::string>& pointsFiles) {
   OutputTarget target;
   target.path = file;
-  const DWORD attributes = GetFileAttributesA(file.c_str());
+  const DWORD attributes = GetFileAttributesW(wideText(file).c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if ((exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) || endsInSeparator(file))
     refuse(file, EISDIR);
-  const DWORD folder = GetFileAttributesA(folderOf(file).c_str());
+  const DWORD folder = GetFileAttributesW(wideText(folderOf(file)).c_str());
   if (folder == INVALID_FILE_ATTRIBUTES) refuse(file, ENOENT);
   if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) refuse(file, ENOTDIR);
   if (exists) refuseAnInput(file, idOfPath(file), inputs, pointsFiles);
