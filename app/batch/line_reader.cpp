@@ -58,7 +58,8 @@ long LineReader::readStart() {
   long n = readRaw(buffer_.data(), UTF16_BLOCK);
   while (n == 1 && (static_cast<unsigned char>(buffer_[0]) | 1) == 0xFF) {
     const long more = readRaw(buffer_.data() + 1, UTF16_BLOCK - 1);
-    if (more <= 0) break;
+    if (more < 0) return -1;
+    if (more == 0) break;
     n += more;
   }
   ByteOrder order;
