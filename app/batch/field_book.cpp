@@ -32,7 +32,7 @@ FieldBookRun::FieldBookRun(const Options& options, PointMap known, OutputSink& s
       known_(std::move(known)),
       writer_(sink, styleOf(options), outputName(options), progress_),
       groups_(options.quality, *this) {
-  referenceForm_ = !options.pointsFile.empty();
+  referenceForm_ = !options.pointsFiles.empty();
   jobs_ = options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency());
   if (jobs_ < 1) jobs_ = 1;
 }

@@ -14,6 +14,7 @@
 #include "app/batch/message_text.h"
 #include "app/batch/messages.h"
 #include "app/batch/standard_descriptors.h"
+#include "app/batch/wide_names.h"
 
 namespace batch {
 
@@ -29,7 +30,7 @@ Input openInput(const std::string& name) {
     input.fd = standardInputWasClosed() ? -1 : 0;
   } else {
 #ifdef _WIN32
-    input.fd = _open(name.c_str(), _O_RDONLY | _O_BINARY);
+    input.fd = _wopen(wideText(name).c_str(), _O_RDONLY | _O_BINARY);
 #else
     input.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
 #endif

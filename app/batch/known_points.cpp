@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/batch/inputs.h"
@@ -15,8 +16,11 @@
 
 namespace batch {
 
-PointMap loadKnownPoints(const std::string& name) {
-  PointMap points;
+namespace {
+
+// The list `name` into `points`, which holds the lists before it.
+void loadList(const std::string& name, PointMap& points) {
+  std::unordered_set<std::string> listed;
   Input input = openInput(name);
   LineReader reader(input.fd);
   std::string_view line;
@@ -42,7 +46,9 @@ PointMap loadKnownPoints(const std::string& name) {
     ListPoint point;
     const std::string wrong = readListPoint(content, separator, fields, point);
     if (!wrong.empty()) problem(wrong);
-    if (!points.emplace(std::string(point.nr), KnownPoint{point.x, point.y}).second)
+    const auto [known, added] = points.emplace(std::string(point.nr), KnownPoint{point.x, point.y});
+    const bool again = !listed.insert(known->first).second;
+    if (again || (!added && (known->second.x != point.x || known->second.y != point.y)))
       problem("point defined twice: " + quotedField(point.nr));
   }
   if (reader.failed()) {
@@ -52,6 +58,13 @@ PointMap loadKnownPoints(const std::string& name) {
     std::exit(1);
   }
   closeInput(input);
+}
+
+}  // namespace
+
+PointMap loadKnownPoints(const std::vector<std::string>& names) {
+  PointMap points;
+  for (const std::string& name : names) loadList(name, points);
   return points;
 }
 

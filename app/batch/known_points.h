@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace batch {
 
@@ -12,8 +13,10 @@ struct KnownPoint {
 };
 using PointMap = std::unordered_map<std::string, KnownPoint>;
 
-// Reads the list `name`: `nr x y [h] [code]` a line, the separator decided by its
-// first line, whatever the rows use. Any bad line is a usage error.
-PointMap loadKnownPoints(const std::string& name);
+// Reads the lists `names` into one: `nr x y [h] [code]` a line, the separator of
+// each decided by its first line, whatever the rows use. Any bad line is a usage
+// error; so is a number given twice in one list, or in two lists with other
+// coordinates (the same doubles as read are the same point, listed again).
+PointMap loadKnownPoints(const std::vector<std::string>& names);
 
 }  // namespace batch

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "app/batch/utf16_decoder.h"
 
 namespace batch {
 
@@ -21,8 +24,14 @@ enum class LineStatus {
   End,      // the end of the input, or a read error (then failed() is true)
 };
 
+// How much of a UTF-16 input one read asks for: decoded, it fits where a block of
+// UTF-8 would.
+inline constexpr std::size_t UTF16_BLOCK = 1 << 19;
+
 // Reads whatever the descriptor has (a pipe's rows are handled as they come), and
-// retries an interrupted read.
+// retries an interrupted read. An input that starts with a UTF-16 byte order mark
+// is decoded into UTF-8 as it comes (the mark itself into the UTF-8 one): the lines,
+// their limit and their line ends are those of the decoded text.
 class LineReader {
  public:
   explicit LineReader(int fd);
@@ -33,10 +42,18 @@ class LineReader {
   LineStatus next(std::string_view& line);
   bool failed() const { return failed_; }
   int error() const { return error_; }
+  // Bytes of the input as it is stored, before any decoding.
   std::uint64_t bytesRead() const { return bytesRead_; }
 
  private:
   bool fill();
+  // One read into `into`, retried when interrupted: the bytes read, 0 at the end,
+  // or -1 on an error (failed() is then true).
+  long readRaw(char* into, std::size_t size);
+  // The first read: at least the two bytes of a UTF-16 byte order mark, when the
+  // input may start with one, and the decoder when it does.
+  long readStart();
+  long readDecoded();
   // Drops the rest of a line that was too long; false when the input ended first.
   bool skipRestOfLine();
 
@@ -49,6 +66,9 @@ class LineReader {
   bool failed_ = false;
   int error_ = 0;
   std::uint64_t bytesRead_ = 0;
+  bool started_ = false;
+  std::unique_ptr<Utf16Decoder> decoder_;  // a UTF-16 input only
+  std::vector<char> raw_;                  // its bytes before decoding
 };
 
 }  // namespace batch

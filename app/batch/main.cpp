@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
+#include "app/batch/wide_names.h"
 #endif
 
 #include "app/batch/field_book.h"
@@ -70,10 +72,9 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
   // FILE is checked before anything is read: it may be an input, or unwritable.
   OutputTarget target;
   if (!options.outputFile.empty())
-    target = checkOutput(options.outputFile, inputs, options.pointsFile);
+    target = checkOutput(options.outputFile, inputs, options.pointsFiles);
 
-  PointMap known;
-  if (!options.pointsFile.empty()) known = loadKnownPoints(options.pointsFile);
+  PointMap known = loadKnownPoints(options.pointsFiles);
 
   sink = openOutput(options.outputFile, target);
 
@@ -93,9 +94,7 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
   return allRows ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int start(int argc, char** argv) {
   // Before anything opens a file or starts a thread.
   reopenClosedStandardDescriptors();
   takeOverSignals();
@@ -117,3 +116,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments as the system keeps them, in UTF-16, into UTF-8: the program's own
+// text. The narrow ones would have lost every character outside the code page.
+int wmain(int argc, wchar_t** wideArgv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(utf8Text(wideArgv[i]));
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return start(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) {
+  return start(argc, argv);
+}
+#endif

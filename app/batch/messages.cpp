@@ -4,10 +4,28 @@
 #include <cstdlib>
 
 #include "app/batch/output_format.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "app/batch/wide_names.h"
+#endif
 
 namespace batch {
 
+// Messages are UTF-8. A Windows console shows them in its own code page, which
+// would garble a file name's ł: there they go as UTF-16; a file or a pipe gets the
+// bytes.
 void writeError(const std::string& text) {
+#ifdef _WIN32
+  const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
+    const std::wstring wide = wideText(text);
+    DWORD written = 0;
+    if (WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+      return;
+  }
+#endif
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 

@@ -84,7 +84,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     };
     switch (c) {
       case OPT_POINTS:
-        options.pointsFile = optarg;
+        options.pointsFiles.push_back(optarg);
         break;
       case 'o':
         options.outputFile = optarg;

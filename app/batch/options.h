@@ -12,8 +12,9 @@ namespace batch {
 
 struct Options {
   std::vector<std::string> inputs;  // "-" is standard input; none: standard input
-  std::string pointsFile;           // empty: inline rows
-  std::string outputFile;           // empty: standard output
+  // Every --points list, merged; none: inline rows.
+  std::vector<std::string> pointsFiles;
+  std::string outputFile;  // empty: standard output
   Format format = Format::List;
   int decimals = 3;
   Separator separator = Separator::Automatic;

@@ -14,6 +14,7 @@
 #include "app/batch/message_text.h"
 #include "app/batch/messages.h"
 #include "app/batch/standard_descriptors.h"
+#include "app/batch/wide_names.h"
 
 namespace batch {
 
@@ -65,8 +66,8 @@ FileId idOfDescriptor(int fd) {
 
 FileId idOfPath(const std::string& path) {
   const HANDLE handle =
-      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      CreateFileW(wideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {};
   const FileId id = idOfHandle(handle);
   CloseHandle(handle);
@@ -120,18 +121,20 @@ std::string endOfLinks(const std::string& file) {
 
 // The input that FILE is, by identity; null when none.
 const std::string* inputNamed(const FileId& output, const std::vector<Input>& inputs,
-                              const std::string& pointsFile) {
+                              const std::vector<std::string>& pointsFiles) {
   for (const Input& input : inputs)
     if (idOfDescriptor(input.fd) == output) return &input.name;
-  if (pointsFile.empty()) return nullptr;
-  const int fd = pointsDescriptor(pointsFile);
-  const FileId points = pointsFile == "-" ? idOfDescriptor(fd) : idOfPath(pointsFile);
-  return points == output ? &pointsFile : nullptr;
+  for (const std::string& pointsFile : pointsFiles) {
+    const int fd = pointsDescriptor(pointsFile);
+    const FileId points = pointsFile == "-" ? idOfDescriptor(fd) : idOfPath(pointsFile);
+    if (points == output) return &pointsFile;
+  }
+  return nullptr;
 }
 
 void refuseAnInput(const std::string& file, const FileId& output, const std::vector<Input>& inputs,
-                   const std::string& pointsFile) {
-  if (const std::string* input = inputNamed(output, inputs, pointsFile))
+                   const std::vector<std::string>& pointsFiles) {
+  if (const std::string* input = inputNamed(output, inputs, pointsFiles))
     refuse(file, "it is the input " + escapedText(*input));
 }
 
@@ -151,30 +154,30 @@ std::string folderOf(const std::string& path) {
 #ifdef _WIN32
 
 OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inputs,
-                         const std::string& pointsFile) {
+                         const std::vector<std::string>& pointsFiles) {
   OutputTarget target;
   target.path = file;
-  const DWORD attributes = GetFileAttributesA(file.c_str());
+  const DWORD attributes = GetFileAttributesW(wideText(file).c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if ((exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) || endsInSeparator(file))
     refuse(file, EISDIR);
-  const DWORD folder = GetFileAttributesA(folderOf(file).c_str());
+  const DWORD folder = GetFileAttributesW(wideText(folderOf(file)).c_str());
   if (folder == INVALID_FILE_ATTRIBUTES) refuse(file, ENOENT);
   if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) refuse(file, ENOTDIR);
-  if (exists) refuseAnInput(file, idOfPath(file), inputs, pointsFile);
+  if (exists) refuseAnInput(file, idOfPath(file), inputs, pointsFiles);
   return target;
 }
 
 #else
 
 OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inputs,
-                         const std::string& pointsFile) {
+                         const std::vector<std::string>& pointsFiles) {
   OutputTarget target;
   struct stat info {};
   const bool exists = stat(file.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) refuse(file, errno);
   if ((exists && S_ISDIR(info.st_mode)) || endsInSeparator(file)) refuse(file, EISDIR);
-  if (exists && S_ISREG(info.st_mode)) refuseAnInput(file, idOf(info), inputs, pointsFile);
+  if (exists && S_ISREG(info.st_mode)) refuseAnInput(file, idOf(info), inputs, pointsFiles);
   if (exists && idOf(info) == idOfDescriptor(STDOUT_FILENO)) {
     target.replace = false;
     target.standardOutput = true;

@@ -23,10 +23,10 @@ struct OutputTarget {
 
 // Checks FILE; every problem is a usage error: a folder or a path ending in '/', a
 // folder that is missing or may not be written, and a FILE that is one of the
-// inputs (the same file by any path or link: the `inputs`, the points list
-// `pointsFile`, standard input when it is read).
+// inputs (the same file by any path or link: the `inputs`, every points list of
+// `pointsFiles`, standard input when it is read).
 OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inputs,
-                         const std::string& pointsFile);
+                         const std::vector<std::string>& pointsFiles);
 
 // The folder part of `path`; "." when it has none.
 std::string folderOf(const std::string& path);

@@ -16,6 +16,7 @@
 
 #include "app/batch/output_target.h"
 #include "app/batch/signals.h"
+#include "app/batch/wide_names.h"
 
 namespace batch {
 
@@ -42,19 +43,13 @@ bool writeWhole(int fd, const char* data, std::size_t size) {
 }
 
 #ifdef _WIN32
-std::wstring wide(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result.data(), n);
-  result.resize(result.size() - 1);
-  return result;
-}
-
+// The system's words in UTF-8, as every message is.
 std::string systemMessage(DWORD code) {
-  char buffer[256];
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, buffer, sizeof buffer, nullptr);
-  std::string text(buffer, n);
+  wchar_t buffer[256];
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, buffer, 256, nullptr);
+  buffer[n < 256 ? n : 255] = L'\0';
+  std::string text = utf8Text(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
     text.pop_back();
   return text.empty() ? "error " + std::to_string(code) : text;
@@ -95,7 +90,7 @@ StreamOutput::~StreamOutput() {
 
 bool StreamOutput::open(const std::string& path) {
 #ifdef _WIN32
-  const int fd = _open(path.c_str(), _O_WRONLY | _O_BINARY);
+  const int fd = _wopen(wideText(path).c_str(), _O_WRONLY | _O_BINARY);
 #else
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
 #endif
@@ -131,7 +126,7 @@ bool ReplacedFile::open() {
                              "-" + std::to_string(attempt) + ".tmp";
     const HeldSignals held;
     // Shared for deletion, so that the Ctrl+C handler can remove it while it is open.
-    HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(wideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       temporary_ = name;
@@ -170,7 +165,8 @@ bool ReplacedFile::finish() {
   CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
   const HeldSignals held;
-  if (!MoveFileExW(wide(temporary_).c_str(), wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!MoveFileExW(wideText(temporary_).c_str(), wideText(path_).c_str(),
+                   MOVEFILE_REPLACE_EXISTING)) {
     error = systemMessage(GetLastError());
     return false;
   }
@@ -182,7 +178,7 @@ bool ReplacedFile::finish() {
 void ReplacedFile::abandon() {
   if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
-  if (!temporary_.empty()) DeleteFileW(wide(temporary_).c_str());
+  if (!temporary_.empty()) DeleteFileW(wideText(temporary_).c_str());
   temporary_.clear();
   clearTemporaryToRemove();
 }

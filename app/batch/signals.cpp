@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "app/batch/wide_names.h"
 #else
 #include <pthread.h>
 #include <unistd.h>
@@ -30,14 +32,19 @@ enum : int { FREE, HELD, ENDING };
 std::atomic<int> state{FREE};
 std::atomic<int> pending{0};
 
-// A fixed buffer: a handler may only read what is there already.
+// A fixed buffer: a handler may only read what is there already. Windows takes the
+// name in UTF-16, converted here rather than in the handler.
+#ifdef _WIN32
+wchar_t temporaryName[4096];
+#else
 char temporaryName[4096];
+#endif
 std::atomic<bool> temporaryNamed{false};
 
 [[noreturn]] void endBySignal(int signalNumber) {
   if (temporaryNamed.load()) {
 #ifdef _WIN32
-    DeleteFileA(temporaryName);
+    DeleteFileW(temporaryName);
 #else
     unlink(temporaryName);
 #endif
@@ -111,8 +118,14 @@ HeldSignals::~HeldSignals() {
 
 void setTemporaryToRemove(const std::string& name) {
   temporaryNamed.store(false);
+#ifdef _WIN32
+  const std::wstring wide = wideText(name);
+  if (wide.size() >= sizeof temporaryName / sizeof temporaryName[0]) return;
+  std::memcpy(temporaryName, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+#else
   if (name.size() >= sizeof temporaryName) return;
   std::memcpy(temporaryName, name.c_str(), name.size() + 1);
+#endif
   temporaryNamed.store(true);
 }
 

@@ -2,6 +2,8 @@
 // with LF, CR LF and no line end, and where reading goes on after a line too long.
 // Every input is read from a file (large reads) and from a pipe fed in small
 // pieces, so that a line's end and the limit fall in every position of a read.
+// UTF-16 inputs come out as the same lines in UTF-8, whichever byte order they have
+// and wherever a read splits a character.
 #include "app/batch/line_reader.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/batch/utf16_decoder.h"
 #include "support/child_process.h"
 
 namespace {
@@ -19,6 +22,7 @@ namespace {
 using batch::LineReader;
 using batch::LineStatus;
 using batch::MAX_LINE_BYTES;
+using batch::UTF16_BLOCK;
 
 constexpr std::size_t L = MAX_LINE_BYTES;
 
@@ -63,6 +67,33 @@ void expectItems(const std::vector<Item>& seen, const std::vector<Item>& expecte
   }
 }
 
+// Reads `c.input` from a file and from a pipe fed `piece` bytes at a time.
+void expectRead(const ReaderCase& c, std::size_t piece) {
+  SCOPED_TRACE(c.what);
+  std::uint64_t bytes = 0;
+  {
+    SCOPED_TRACE("from a file");
+    const int fd = child_process::temporaryFile(c.input);
+    expectItems(readAll(fd, bytes), c.items);
+    EXPECT_EQ(bytes, c.input.size());
+    close(fd);
+  }
+  {
+    SCOPED_TRACE("from a pipe fed " + std::to_string(piece) + " bytes at a time");
+    child_process::Pipe pipe;
+    std::thread feeder([&] {
+      for (std::size_t at = 0; at < c.input.size(); at += piece) {
+        const std::size_t size = std::min<std::size_t>(piece, c.input.size() - at);
+        if (write(pipe.writer, c.input.data() + at, size) != static_cast<ssize_t>(size)) break;
+      }
+      pipe.closeWriter();
+    });
+    expectItems(readAll(pipe.reader, bytes), c.items);
+    feeder.join();
+    EXPECT_EQ(bytes, c.input.size());
+  }
+}
+
 TEST(LineReader, LinesUpToTheLimitAndLongerOnes) {
   const std::string x(L, 'x');
   const std::string big(3 << 20, 'm');
@@ -81,31 +112,7 @@ TEST(LineReader, LinesUpToTheLimitAndLongerOnes) {
       {"two too long in a row", x + "1\n" + x + "2\n" + "c", {TOO_LONG, TOO_LONG, line("c")}},
       {"too long up to the end of input", "a\n" + big, {line("a\n"), TOO_LONG}},
   };
-  for (const ReaderCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::uint64_t bytes = 0;
-    {
-      SCOPED_TRACE("from a file");
-      const int fd = child_process::temporaryFile(c.input);
-      expectItems(readAll(fd, bytes), c.items);
-      EXPECT_EQ(bytes, c.input.size());
-      close(fd);
-    }
-    {
-      SCOPED_TRACE("from a pipe fed 4093 bytes at a time");
-      child_process::Pipe pipe;
-      std::thread feeder([&] {
-        for (std::size_t at = 0; at < c.input.size(); at += 4093) {
-          const std::size_t size = std::min<std::size_t>(4093, c.input.size() - at);
-          if (write(pipe.writer, c.input.data() + at, size) != static_cast<ssize_t>(size)) break;
-        }
-        pipe.closeWriter();
-      });
-      expectItems(readAll(pipe.reader, bytes), c.items);
-      feeder.join();
-      EXPECT_EQ(bytes, c.input.size());
-    }
-  }
+  for (const ReaderCase& c : cases) expectRead(c, 4093);
 }
 
 // A line too long is reported before its end has been read: a caller that stops
@@ -122,6 +129,114 @@ TEST(LineReader, TooLongIsKnownBeforeTheLinesEnd) {
   alarm(20);
   EXPECT_EQ(reader.next(text), LineStatus::TooLong);
   alarm(0);
+}
+
+// UTF-16 text with its byte order mark, as bytes in either order.
+std::string utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+const std::string UTF8_MARK = "\xEF\xBB\xBF";
+const std::string REPLACED = "\xEF\xBF\xBD";  // U+FFFD
+
+// A spreadsheet's "Unicode text": the same lines as UTF-8, its mark turned into the
+// UTF-8 one, which the first line keeps (the callers drop it). A character outside
+// the BMP (a surrogate pair) falls across the boundary of the reader's first block
+// of a file, and every read of a pipe fed 3 or 4093 bytes at a time splits a code
+// unit somewhere.
+TEST(LineReader, Utf16IsReadAsUtf8Lines) {
+  // Before the pair, so that its high half is the first block's last code unit:
+  // the mark and lines of 1 KiB.
+  std::u16string padding;
+  std::vector<Item> paddingLines;
+  for (std::size_t left = UTF16_BLOCK / 2 - 2; left > 0;) {
+    const std::size_t size = std::min<std::size_t>(left, 1024);
+    padding.append(size - 1, u'p');
+    padding += u'\n';
+    paddingLines.push_back(
+        line((paddingLines.empty() ? UTF8_MARK : "") + std::string(size - 1, 'p') + "\n"));
+    left -= size;
+  }
+  std::vector<Item> pairAcross = paddingLines;
+  pairAcross.push_back(line("𝄞\n"));
+  const std::string x(L, 'x');
+  // L one-byte characters, then L + 1 bytes of two-byte ones.
+  std::u16string longLines = u"\n";
+  longLines.append(L, u'x');
+  longLines += u"\r\n";
+  longLines.append(L / 2, u'\u0142');
+  longLines += u"x\nn";
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    const ReaderCase cases[] = {
+        {"CR LF lines of Polish and a pair",
+         utf16(u"Nr;X\r\n\u01411;5000,5\r\nsłup \U0001D11E;1\r\n", big),
+         {line(UTF8_MARK + "Nr;X\r\n"), line("Ł1;5000,5\r\n"), line("słup 𝄞;1\r\n")}},
+        {"a pair across the first block of a file", utf16(padding + u"\U0001D11E\n", big),
+         pairAcross},
+        {"the line limit counts UTF-8 bytes",
+         utf16(longLines, big),
+         {line(UTF8_MARK + "\n"), line(x + "\r\n"), TOO_LONG, line("n")}},
+        {"a lone surrogate of either half",
+         utf16(u"a\xD834"
+               u"b\n\xDD1E"
+               u"c",
+               big),
+         {line(UTF8_MARK + "a" + REPLACED + "b\n"), line(REPLACED + "c")}},
+        {"a high surrogate at the end",
+         utf16(u"a\n\xD834", big),
+         {line(UTF8_MARK + "a\n"), line(REPLACED)}},
+        {"an odd last byte",
+         utf16(u"a\nb", big) + "c",
+         {line(UTF8_MARK + "a\n"), line("b" + REPLACED)}},
+    };
+    for (const ReaderCase& c : cases) {
+      expectRead(c, 3);
+      expectRead(c, 4093);
+    }
+  }
+}
+
+// Only the mark at the very start makes an input UTF-16: 8-bit point numbers pass
+// byte for byte, a lone 0xFF or 0xFE first byte included.
+TEST(LineReader, EightBitInputsPassAsTheyAre) {
+  const ReaderCase cases[] = {
+      {"0xFF alone", "\xFF", {line("\xFF")}},
+      {"0xFE then no mark", "\xFE\xFE 1\n\xFF\xFE\n", {line("\xFE\xFE 1\n"), line("\xFF\xFE\n")}},
+      {"a mark not at the start",
+       "a\n\xFF\xFE"
+       "b\n",
+       {line("a\n"), line("\xFF\xFE"
+                          "b\n")}},
+      {"cp1250 bytes",
+       "\xA3\xF3"
+       "d\x9F 1\r\n",
+       {line("\xA3\xF3"
+             "d\x9F 1\r\n")}},
+  };
+  for (const ReaderCase& c : cases) expectRead(c, 1);
+}
+
+// The decoder on its own, a surrogate pair and a code unit split at every byte:
+// the same UTF-8 as in one piece.
+TEST(LineReader, Utf16DecoderAcrossEverySplit) {
+  const std::string bytes = utf16(u"\u0141\U0001D11Ez\xDC00", false).substr(2);
+  const std::string whole = "Ł𝄞z" + REPLACED;
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    batch::Utf16Decoder decoder(batch::ByteOrder::LittleEndian);
+    std::string out(batch::maxDecodedBytes(bytes.size()) * 2 + 6, '\0');
+    std::size_t n = decoder.decode(bytes.data(), cut, out.data());
+    n += decoder.decode(bytes.data() + cut, bytes.size() - cut, out.data() + n);
+    n += decoder.finish(out.data() + n);
+    EXPECT_EQ(out.substr(0, n), whole);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ EXE=$(realpath "$1")
 CASES=$(realpath "${2:-$(dirname "$0")/../data/batch_cases}")
 # shellcheck source=wine_environment.sh
 source "$(dirname "$0")/wine_environment.sh"
+# Wine reads the Unix command line and file names in the locale's character set:
+# UTF-8, so that the cases' names outside the ANSI code page reach the program whole.
+export LC_ALL=C.UTF-8
 
 FAILURES=0
 RUNS=0
