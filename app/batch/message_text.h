@@ -14,6 +14,11 @@ namespace batch {
 // QUOTED_FIELD_MAX bytes (or fewer, never inside a UTF-8 character) and "...".
 inline constexpr std::size_t QUOTED_FIELD_MAX = 40;
 
+// The length of the well-formed UTF-8 character at the start of `text` (not empty),
+// or 0 when its first byte starts none (a lone continuation byte, an overlong form,
+// a surrogate, a value beyond U+10FFFF, or a character cut short).
+std::size_t characterLength(std::string_view text);
+
 // `text` with every byte that a terminal could take for a command written as \xNN
 // (two upper-case hexadecimal digits): the control bytes 0x00 to 0x1F, DEL, the
 // bytes of the C1 controls U+0080 to U+009F, and every byte that is not part of a
