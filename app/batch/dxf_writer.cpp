@@ -76,6 +76,7 @@ std::string dxfText(std::string_view nr) {
     if (length == 1)
       text += lead < 0x20 || lead == 0x7F ? std::string_view("?")
               : lead == '%'               ? std::string_view("%%%")
+              : lead == '^'               ? std::string_view("^ ")
                                           : nr.substr(at, 1);
     else
       text += codePageByte(codePoint(nr.substr(at), length));

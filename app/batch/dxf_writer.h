@@ -21,7 +21,8 @@ void appendDxfFooter(std::string& out);
 // A point number as the text of the drawing, in its code page ANSI_1250: the
 // characters of UTF-8 that the code page has are written in it; a control byte, a
 // byte of no UTF-8 character and a character the code page lacks become '?'; '%'
-// is written "%%%", so that no number reads as one of the text's control codes.
+// is written "%%%" and '^' "^ ", so that no number reads as one of the text's
+// control codes or as a control byte.
 std::string dxfText(std::string_view nr);
 
 }  // namespace batch
