@@ -27,14 +27,15 @@ constexpr std::uint16_t CP1250_UPPER[128] = {
     0x11b,  0xed,   0xee,   0x10f,  0x111,  0x144,  0x148,  0xf3,   0xf4,   0x151,  0xf6,   0xf7,
     0x159,  0x16f,  0xfa,   0x171,  0xfc,   0xfd,   0x163,  0x2d9};
 
-// The code point of the well-formed UTF-8 character of `length` bytes at `text`.
-std::uint32_t codePoint(std::string_view text, std::size_t length) {
-  const auto lead = static_cast<unsigned char>(text[0]);
+// The code point of a well-formed UTF-8 character.
+std::uint32_t codePoint(std::string_view character) {
+  const std::size_t length = character.size();
+  const auto lead = static_cast<unsigned char>(character[0]);
   std::uint32_t value = length == 2   ? (lead & 0x1Fu)
                         : length == 3 ? (lead & 0x0Fu)
                                       : (lead & 0x07u);
   for (std::size_t i = 1; i < length; ++i)
-    value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    value = (value << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
   return value;
 }
 
@@ -64,24 +65,19 @@ void layer(std::string& out, std::string_view name, std::string_view colour) {
 
 std::string dxfText(std::string_view nr) {
   std::string text;
-  std::size_t at = 0;
-  while (at < nr.size()) {
-    const std::size_t length = characterLength(nr.substr(at));
-    const auto lead = static_cast<unsigned char>(nr[at]);
-    if (length == 0) {
+  forEachCharacter(nr, [&](std::string_view character, bool wellFormed) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (!wellFormed || lead < 0x20 || lead == 0x7F)
       text += '?';
-      at += 1;
-      continue;
-    }
-    if (length == 1)
-      text += lead < 0x20 || lead == 0x7F ? std::string_view("?")
-              : lead == '%'               ? std::string_view("%%%")
-              : lead == '^'               ? std::string_view("^ ")
-                                          : nr.substr(at, 1);
+    else if (character.size() > 1)
+      text += codePageByte(codePoint(character));
+    else if (lead == '%')
+      text += "%%%";
+    else if (lead == '^')
+      text += "^ ";
     else
-      text += codePageByte(codePoint(nr.substr(at), length));
-    at += length;
-  }
+      text += character;
+  });
   return text;
 }
 

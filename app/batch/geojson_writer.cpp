@@ -33,27 +33,21 @@ void appendProperties(std::string& out, Field field) {
 void appendJsonString(std::string& out, std::string_view text) {
   static constexpr char DIGITS[] = "0123456789abcdef";
   out += '"';
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t length = characterLength(text.substr(at));
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (length == 0) {
+  forEachCharacter(text, [&](std::string_view character, bool wellFormed) {
+    const auto c = static_cast<unsigned char>(character[0]);
+    if (!wellFormed) {
       out += "\\ufffd";
-      at += 1;
-      continue;
-    }
-    if (c == '"' || c == '\\') {
+    } else if (c == '"' || c == '\\') {
       out += '\\';
-      out += static_cast<char>(c);
+      out += character;
     } else if (c < 0x20 || c == 0x7F) {
       out += "\\u00";
       out += DIGITS[c >> 4];
       out += DIGITS[c & 0xF];
     } else {
-      out.append(text, at, length);
+      out += character;
     }
-    at += length;
-  }
+  });
   out += '"';
 }
 

@@ -18,6 +18,7 @@ constexpr const char* TABLE_COLUMNS[] = {"nr",      "x",     "y",         "gamma
                                          "diff_mm", "mx_mm", "my_mm",     "mp_mm",
                                          "a_mm",    "b_mm",  "theta_gon", "status"};
 constexpr int TABLE_COLUMN_COUNT = static_cast<int>(std::size(TABLE_COLUMNS));
+constexpr int COLUMN_GAMMA = 3, COLUMN_DIFF = 4, COLUMN_MX = 5, COLUMN_THETA = 10;
 constexpr int COLUMN_STATUS = TABLE_COLUMN_COUNT - 1;
 
 std::string_view numberText(const NumberText& text) {
@@ -119,9 +120,9 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       return number(text, point.xP, DIALOGUE_WIDTH, style.decimals);
     case COLUMN_Y:
       return number(text, point.yP, DIALOGUE_WIDTH, style.decimals);
-    case 3:
+    case COLUMN_GAMMA:
       return number(text, point.gammaGon, 0, 4);
-    case 4:
+    case COLUMN_DIFF:
       return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
     case COLUMN_STATUS:
       text = point.weak.empty() ? std::string_view("ok") : std::string_view(point.weak);
@@ -130,10 +131,11 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       break;
   }
   if (!point.hasAccuracy) return FieldKind::Empty;
+  if (column == COLUMN_THETA) return number(text, accuracy.thetaGon, 0, 4);
+  // mx, my, mp, a and b, in the columns' order.
   const double figures[] = {accuracy.mxMm, accuracy.myMm, accuracy.mpMm, accuracy.aMm,
                             accuracy.bMm};
-  if (column < 10) return number(text, figures[column - 5], 0, 1);
-  return number(text, accuracy.thetaGon, 0, 4);
+  return number(text, figures[column - COLUMN_MX], 0, 1);
 }
 
 FieldKind failedField(std::string& text, int column, std::string_view nr, std::string_view reason) {
