@@ -17,6 +17,10 @@ add_custom_command(OUTPUT ${WCIECIE_BATCH_MANPAGE}
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/wciecie-batch.1 VERBATIM)
 add_custom_target(batch_manpage ALL DEPENDS ${WCIECIE_BATCH_MANPAGE})
 install(FILES ${WCIECIE_BATCH_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The worked example of the README and the manual page (a point list and a field
+# book), where Debian keeps a package's examples.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/points.txt ${PROJECT_SOURCE_DIR}/examples/fieldbook.txt
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/wciecie/examples)
 
 set(CPACK_PACKAGE_NAME wciecie)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -21,6 +21,12 @@ OutputStyle styleOf(const Options& options) {
   style.format = options.format;
   style.decimals = options.decimals;
   style.delimiter = options.format == Format::Tsv ? '\t' : ',';
+  style.columns = options.columns;
+  style.crs = options.crs;
+  if (options.decimalComma) {
+    style.decimalComma = true;
+    if (options.format == Format::Csv) style.delimiter = ';';
+  }
   return style;
 }
 
@@ -157,10 +163,13 @@ bool FieldBookRun::decideLayout(std::string_view content, InputLayout& layout) {
   layout.layout = defaultLayout(form);
   layout.layout.listNumbers = options_.format == Format::List;
   if (!styleDecided_) {
-    // CSV follows the first input: ';' and decimal commas after ';' rows.
+    // CSV follows the first input: ';' and decimal commas after ';' rows, as the line
+    // itself shows them; --separator tells how to read the input only, and
+    // --decimal-comma has decided already.
     styleDecided_ = true;
     OutputStyle& style = writer_.style();
-    if (style.format == Format::Csv && layout.separator == Separator::Semicolon) {
+    if (style.format == Format::Csv && !options_.decimalComma &&
+        detectSeparator(content) == Separator::Semicolon) {
       style.delimiter = ';';
       style.decimalComma = true;
     }

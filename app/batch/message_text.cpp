@@ -8,9 +8,8 @@ bool isContinuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 character at the start of `text`, or 0 when
-// its first byte starts none (a lone continuation byte, an overlong form, a
-// surrogate, a value beyond U+10FFFF, or a character cut short).
+}  // namespace
+
 std::size_t characterLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
@@ -36,6 +35,8 @@ std::size_t characterLength(std::string_view text) {
     if (!isContinuation(byte(i))) return 0;
   return length;
 }
+
+namespace {
 
 void appendEscapedByte(std::string& out, unsigned char c) {
   static constexpr char DIGITS[] = "0123456789ABCDEF";

@@ -19,6 +19,9 @@ enum LongOnly : int {
   OPT_MIN_ANGLE,
   OPT_SIGMA_ANGLE,
   OPT_JOBS,
+  OPT_DECIMAL_COMMA,
+  OPT_COLUMNS,
+  OPT_CRS,
 };
 
 const option LONG_OPTIONS[] = {
@@ -31,6 +34,9 @@ const option LONG_OPTIONS[] = {
     {"min-angle", required_argument, nullptr, OPT_MIN_ANGLE},
     {"sigma-angle", required_argument, nullptr, OPT_SIGMA_ANGLE},
     {"jobs", required_argument, nullptr, OPT_JOBS},
+    {"decimal-comma", no_argument, nullptr, OPT_DECIMAL_COMMA},
+    {"columns", required_argument, nullptr, OPT_COLUMNS},
+    {"crs", required_argument, nullptr, OPT_CRS},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -57,6 +63,44 @@ bool readFigure(const char* text, double low, double high, double& value) {
   if (read.status != NumberStatus::Ok || !(read.value >= low && read.value <= high)) return false;
   value = read.value;
   return true;
+}
+
+// Names of the table's columns, separated by commas, each at most once.
+bool readColumns(std::string_view text, std::vector<int>& columns) {
+  columns.clear();
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const int column = tableColumn(text.substr(0, comma));
+    if (column < 0) return false;
+    for (int taken : columns)
+      if (taken == column) return false;
+    columns.push_back(column);
+    if (comma == std::string_view::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// EPSG: and a code of 1 to 6 digits, not all zeros.
+bool readCrs(std::string_view text) {
+  constexpr std::string_view PREFIX = "EPSG:";
+  if (text.substr(0, PREFIX.size()) != PREFIX) return false;
+  const std::string_view code = text.substr(PREFIX.size());
+  if (code.empty() || code.size() > 6 || code.find_first_not_of("0123456789") != code.npos)
+    return false;
+  return code.find_first_not_of('0') != code.npos;
+}
+
+// The options that shape one output form only; with another form they are a usage
+// error rather than silently without effect.
+bool checkFormOptions(const Options& options, std::string& problem) {
+  const bool table = options.format == Format::Csv || options.format == Format::Tsv;
+  const char* misplaced = nullptr;
+  if (options.decimalComma && !table) misplaced = "--decimal-comma is for --format csv or tsv";
+  if (!options.columns.empty() && !table) misplaced = "--columns is for --format csv or tsv";
+  if (!options.crs.empty() && options.format != Format::GeoJson)
+    misplaced = "--crs is for --format geojson";
+  if (misplaced) problem = misplaced;
+  return misplaced == nullptr;
 }
 
 std::string optionName(const char* argument) {
@@ -97,6 +141,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
           options.format = Format::Csv;
         else if (std::strcmp(optarg, "tsv") == 0)
           options.format = Format::Tsv;
+        else if (std::strcmp(optarg, "dxf") == 0)
+          options.format = Format::Dxf;
+        else if (std::strcmp(optarg, "geojson") == 0)
+          options.format = Format::GeoJson;
         else
           return bad();
         break;
@@ -128,6 +176,16 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
       case OPT_JOBS:
         if (!readInteger(optarg, 1, 256, options.jobs)) return bad();
         break;
+      case OPT_DECIMAL_COMMA:
+        options.decimalComma = true;
+        break;
+      case OPT_COLUMNS:
+        if (!readColumns(optarg, options.columns)) return bad();
+        break;
+      case OPT_CRS:
+        if (!readCrs(optarg)) return bad();
+        options.crs = optarg;
+        break;
       case 'q':
         options.quiet = true;
         break;
@@ -151,7 +209,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     }
   }
   for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
-  return true;
+  return checkFormOptions(options, problem);
 }
 
 std::string outputName(const Options& options) {
@@ -169,9 +227,14 @@ const char* helpText() {
          "\n"
          "  --points FILE      known points, one 'nr x y [h] [code]' a line\n"
          "  -o, --output FILE  write the results into FILE, replaced only at the end\n"
-         "  --format FORMAT    list (nr X Y, the default), csv or tsv (every figure)\n"
+         "  --format FORMAT    list (nr X Y, the default), csv or tsv (every figure),\n"
+         "                     dxf (points and their numbers for CAD) or geojson\n"
+         "  --decimal-comma    csv: ';' and decimal commas; tsv: decimal commas\n"
+         "  --columns NAMES    csv, tsv: the columns, named as in the header, in order\n"
+         "  --crs EPSG:NNNN    geojson: the coordinate reference system of X and Y\n"
          "  --decimals N       decimals of the coordinates, 0 to 9 (default 3)\n"
-         "  --separator SEP    ';', ',', tab or space (default: decided by the first line)\n"
+         "  --separator SEP    of the input: ';', ',', tab or space (default: decided by\n"
+         "                     its first line)\n"
          "  --max-diff M       largest distance between two determinations of a point,\n"
          "                     metres (default 0.05)\n"
          "  --min-angle G      smallest good angle at P, grads (default 30)\n"

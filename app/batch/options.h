@@ -17,6 +17,9 @@ struct Options {
   std::string outputFile;  // empty: standard output
   Format format = Format::List;
   int decimals = 3;
+  bool decimalComma = false;  // CSV and TSV: ';' (CSV) and decimal commas, whatever the input
+  std::vector<int> columns;   // CSV and TSV: the table's columns picked, in order
+  std::string crs;            // GeoJSON: "EPSG:NNNN", or empty
   Separator separator = Separator::Automatic;
   QualitySettings quality;
   int jobs = 0;  // 0: one per core

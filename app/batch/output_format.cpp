@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "app/batch/dxf_writer.h"
+#include "app/batch/geojson_writer.h"
 #include "numerics/number_text.h"
 
 namespace batch {
@@ -15,7 +17,9 @@ constexpr int DIALOGUE_WIDTH = 7;
 constexpr const char* TABLE_COLUMNS[] = {"nr",      "x",     "y",         "gamma_gon",
                                          "diff_mm", "mx_mm", "my_mm",     "mp_mm",
                                          "a_mm",    "b_mm",  "theta_gon", "status"};
-constexpr std::size_t TABLE_COLUMN_COUNT = std::size(TABLE_COLUMNS);
+constexpr int TABLE_COLUMN_COUNT = static_cast<int>(std::size(TABLE_COLUMNS));
+constexpr int COLUMN_GAMMA = 3, COLUMN_DIFF = 4, COLUMN_MX = 5, COLUMN_THETA = 10;
+constexpr int COLUMN_STATUS = TABLE_COLUMN_COUNT - 1;
 
 std::string_view numberText(const NumberText& text) {
   std::string_view view(text.text, static_cast<std::size_t>(text.length));
@@ -23,12 +27,15 @@ std::string_view numberText(const NumberText& text) {
   return view;
 }
 
-// A figure of the table, with the decimal comma where the input had it.
-void appendFigure(std::string& out, const OutputStyle& style, double value, int width,
-                  int decimals) {
-  const NumberText text = realToText(value, width, decimals);
+FieldKind number(std::string& text, double value, int width, int decimals) {
+  text = numberText(realToText(value, width, decimals));
+  return FieldKind::Number;
+}
+
+// A figure of the table, with the decimal comma where the style asks for it.
+void appendFigure(std::string& out, const OutputStyle& style, std::string_view digits) {
   const std::size_t start = out.size();
-  out += numberText(text);
+  out += digits;
   if (style.decimalComma)
     for (std::size_t i = start; i < out.size(); ++i)
       if (out[i] == '.') out[i] = ',';
@@ -67,21 +74,96 @@ void appendPadded(std::string& out, const NumberText& text) {
   out += view;
 }
 
+// The fields of CSV and TSV, in the columns the style picks.
+template <typename Field>
+void appendTableLine(std::string& out, const OutputStyle& style, Field field) {
+  std::string text;
+  const auto write = [&](int column, bool first) {
+    if (!first) out += style.delimiter;
+    const FieldKind kind = field(text, column);
+    if (kind == FieldKind::Number)
+      appendFigure(out, style, text);
+    else if (kind == FieldKind::Text)
+      appendText(out, style, text);
+  };
+  if (style.columns.empty())
+    for (int column = 0; column < TABLE_COLUMN_COUNT; ++column) write(column, column == 0);
+  else
+    for (std::size_t i = 0; i < style.columns.size(); ++i) write(style.columns[i], i == 0);
+  out += LINE_END;
+}
+
 }  // namespace
 
-void appendHeader(std::string& out, const OutputStyle& style) {
-  if (style.format == Format::List) return;
-  bool first = true;
-  for (const char* name : TABLE_COLUMNS) {
-    if (!first) out += style.delimiter;
-    out += name;
-    first = false;
+int tableColumnCount() {
+  return TABLE_COLUMN_COUNT;
+}
+
+std::string_view tableColumnName(int column) {
+  return TABLE_COLUMNS[column];
+}
+
+int tableColumn(std::string_view name) {
+  for (int column = 0; column < TABLE_COLUMN_COUNT; ++column)
+    if (name == TABLE_COLUMNS[column]) return column;
+  return -1;
+}
+
+FieldKind pointField(std::string& text, const OutputStyle& style, int column, std::string_view nr,
+                     const PointResult& point) {
+  const PointAccuracy& accuracy = point.accuracy;
+  switch (column) {
+    case COLUMN_NR:
+      text = nr;
+      return FieldKind::Text;
+    case COLUMN_X:
+      return number(text, point.xP, DIALOGUE_WIDTH, style.decimals);
+    case COLUMN_Y:
+      return number(text, point.yP, DIALOGUE_WIDTH, style.decimals);
+    case COLUMN_GAMMA:
+      return number(text, point.gammaGon, 0, 4);
+    case COLUMN_DIFF:
+      return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
+    case COLUMN_STATUS:
+      text = point.weak.empty() ? std::string_view("ok") : std::string_view(point.weak);
+      return FieldKind::Text;
+    default:
+      break;
   }
-  out += LINE_END;
+  if (!point.hasAccuracy) return FieldKind::Empty;
+  if (column == COLUMN_THETA) return number(text, accuracy.thetaGon, 0, 4);
+  // mx, my, mp, a and b, in the columns' order.
+  const double figures[] = {accuracy.mxMm, accuracy.myMm, accuracy.mpMm, accuracy.aMm,
+                            accuracy.bMm};
+  return number(text, figures[column - COLUMN_MX], 0, 1);
+}
+
+FieldKind failedField(std::string& text, int column, std::string_view nr, std::string_view reason) {
+  if (column == COLUMN_NR) {
+    text = nr;
+    return FieldKind::Text;
+  }
+  // Every column between the number and the status stays empty.
+  if (column != COLUMN_STATUS) return FieldKind::Empty;
+  text = "failed: ";
+  text += reason;
+  return FieldKind::Text;
+}
+
+void appendHeader(std::string& out, const OutputStyle& style) {
+  if (style.format == Format::Dxf) return appendDxfHeader(out);
+  if (style.format == Format::GeoJson) return appendGeoJsonHeader(out, style);
+  if (style.format == Format::List) return;
+  appendTableLine(out, style, [](std::string& text, int column) {
+    text = TABLE_COLUMNS[column];
+    return FieldKind::Text;
+  });
 }
 
 void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr,
                  const PointResult& point) {
+  if (style.format == Format::Dxf) return appendDxfPoint(out, style, nr, point);
+  if (style.format == Format::GeoJson) return appendGeoJsonPoint(out, style, nr, point);
   if (style.format == Format::List) {
     out += nr;
     out += ' ';
@@ -95,42 +177,27 @@ void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr
     out += LINE_END;
     return;
   }
-  const char d = style.delimiter;
-  appendText(out, style, nr);
-  out += d;
-  appendFigure(out, style, point.xP, DIALOGUE_WIDTH, style.decimals);
-  out += d;
-  appendFigure(out, style, point.yP, DIALOGUE_WIDTH, style.decimals);
-  out += d;
-  appendFigure(out, style, point.gammaGon, 0, 4);
-  out += d;
-  if (point.hasDiff) appendFigure(out, style, point.diffMm, 0, 1);
-  const double mm[] = {point.accuracy.mxMm, point.accuracy.myMm, point.accuracy.mpMm,
-                       point.accuracy.aMm, point.accuracy.bMm};
-  for (double figure : mm) {
-    out += d;
-    if (point.hasAccuracy) appendFigure(out, style, figure, 0, 1);
-  }
-  out += d;
-  if (point.hasAccuracy) appendFigure(out, style, point.accuracy.thetaGon, 0, 4);
-  out += d;
-  if (point.weak.empty())
-    out += "ok";
-  else
-    appendText(out, style, point.weak);
-  out += LINE_END;
+  appendTableLine(out, style, [&](std::string& text, int column) {
+    return pointField(text, style, column, nr, point);
+  });
 }
 
 void appendFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
                      std::string_view reason) {
-  if (style.format == Format::List) return;
-  appendText(out, style, nr);
-  // Every column between the number and the status stays empty.
-  out.append(TABLE_COLUMN_COUNT - 1, style.delimiter);
-  std::string status = "failed: ";
-  status += reason;
-  appendText(out, style, status);
-  out += LINE_END;
+  if (style.format == Format::GeoJson) return appendGeoJsonFailedRow(out, nr, reason);
+  if (style.format == Format::List || style.format == Format::Dxf) return;
+  appendTableLine(out, style, [&](std::string& text, int column) {
+    return failedField(text, column, nr, reason);
+  });
+}
+
+void appendRecordSeparator(std::string& out, const OutputStyle& style) {
+  if (style.format == Format::GeoJson) out += ',';
+}
+
+void appendFooter(std::string& out, const OutputStyle& style) {
+  if (style.format == Format::Dxf) appendDxfFooter(out);
+  if (style.format == Format::GeoJson) appendGeoJsonFooter(out);
 }
 
 }  // namespace batch

@@ -1,14 +1,16 @@
-// The text of the results: the point list, and CSV or TSV with every figure.
+// The text of the results: the point list, CSV or TSV with every figure, and the
+// points for CAD (DXF) and GIS (GeoJSON).
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/batch/row_compute.h"
 
 namespace batch {
 
-enum class Format { List, Csv, Tsv };
+enum class Format { List, Csv, Tsv, Dxf, GeoJson };
 
 // Every line the program writes ends so: LF, or CR LF from the Windows program.
 #ifdef _WIN32
@@ -21,12 +23,31 @@ struct OutputStyle {
   Format format = Format::List;
   int decimals = 3;
   char delimiter = ',';       // CSV: ',' or ';' (with decimal commas); TSV: tab
-  bool decimalComma = false;  // CSV after ';' input
+  bool decimalComma = false;  // CSV after ';' input, or --decimal-comma
+  std::vector<int> columns;   // CSV and TSV: the table's columns written, in order; empty: all
+  std::string crs;            // GeoJSON: "EPSG:NNNN" as the user stated it, or empty
 };
 
 inline constexpr int LIST_COLUMN_WIDTH = 15;
 
-// The CSV or TSV header line; nothing for the list.
+// The columns of CSV and TSV (and the properties of GeoJSON), by their header names.
+inline constexpr int COLUMN_NR = 0;
+inline constexpr int COLUMN_X = 1;
+inline constexpr int COLUMN_Y = 2;
+int tableColumnCount();
+std::string_view tableColumnName(int column);
+// The column of a header name, or -1.
+int tableColumn(std::string_view name);
+
+// What one column holds for a point or a failed row: nothing, a number's digits (the
+// program's own text, with a decimal point) or text from the input or the status.
+enum class FieldKind { Empty, Number, Text };
+FieldKind pointField(std::string& text, const OutputStyle& style, int column, std::string_view nr,
+                     const PointResult& point);
+FieldKind failedField(std::string& text, int column, std::string_view nr, std::string_view reason);
+
+// The CSV or TSV header line, DXF's sections up to its entities, GeoJSON's opening;
+// nothing for the list.
 void appendHeader(std::string& out, const OutputStyle& style);
 
 // The line of a computed point. In the list a weak point's reason follows as a
@@ -34,8 +55,14 @@ void appendHeader(std::string& out, const OutputStyle& style);
 void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr,
                  const PointResult& point);
 
-// The line of a failed row: CSV and TSV only; the list has none.
+// The line of a failed row: CSV and TSV, and a GeoJSON feature without geometry;
+// the list and DXF have none.
 void appendFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
                      std::string_view reason);
+
+// What goes between two points or failed rows (GeoJSON's comma), and what closes the
+// output (DXF's end of file, GeoJSON's closing brackets).
+void appendRecordSeparator(std::string& out, const OutputStyle& style);
+void appendFooter(std::string& out, const OutputStyle& style);
 
 }  // namespace batch

@@ -16,20 +16,27 @@ ResultsWriter::ResultsWriter(OutputSink& sink, const OutputStyle& style, std::st
     : sink_(sink), style_(style), destination_(std::move(destination)), progress_(progress) {}
 
 void ResultsWriter::point(std::string_view nr, const PointResult& point) {
-  ensureHeader();
+  startRecord();
   appendPoint(out_, style_, nr, point);
   writeOut(false);
 }
 
 void ResultsWriter::failedRow(std::string_view nr, std::string_view reason) {
-  ensureHeader();
+  startRecord();
   appendFailedRow(out_, style_, nr, reason);
   writeOut(false);
 }
 
 void ResultsWriter::finish() {
   ensureHeader();
+  appendFooter(out_, style_);
   writeOut(true);
+}
+
+void ResultsWriter::startRecord() {
+  ensureHeader();
+  if (recordWritten_) appendRecordSeparator(out_, style_);
+  recordWritten_ = true;
 }
 
 void ResultsWriter::ensureHeader() {

@@ -27,6 +27,8 @@ class ResultsWriter {
 
  private:
   void ensureHeader();
+  // The header before the first point or failed row, a separator before the others.
+  void startRecord();
   // Hands the held lines to the output once they fill a block (or `all`); a failed
   // write ends the run with exit code 1, the output abandoned.
   void writeOut(bool all);
@@ -36,6 +38,7 @@ class ResultsWriter {
   std::string destination_;
   Progress& progress_;
   bool headerWritten_ = false;
+  bool recordWritten_ = false;
   std::string out_;
 };
 

@@ -119,4 +119,55 @@ TEST(Options, EachParseStartsAfresh) {
   EXPECT_FALSE(next.options.quiet);
 }
 
+// The options of one output form: the columns by name in the order given, EPSG codes
+// of 1 to 6 digits, and each refused with a form it does not shape.
+TEST(Options, OutputFormOptions) {
+  const AcceptedCase accepted[] = {
+      {{"--format", "csv", "--columns", "nr,y,x,status"},
+       [](const Options& o) {
+         return o.columns == std::vector<int>{tableColumn("nr"), tableColumn("y"), tableColumn("x"),
+                                              tableColumn("status")};
+       }},
+      {{"--columns", "theta_gon", "--format", "tsv"},
+       [](const Options& o) { return o.columns == std::vector<int>{tableColumnCount() - 2}; }},
+      {{"--format", "tsv", "--decimal-comma"}, [](const Options& o) { return o.decimalComma; }},
+      {{"--format", "geojson", "--crs", "EPSG:2180"},
+       [](const Options& o) { return o.crs == "EPSG:2180"; }},
+      {{"--format", "geojson", "--crs", "EPSG:1"},
+       [](const Options& o) { return o.crs == "EPSG:1"; }},
+      {{"--format", "geojson", "--crs", "EPSG:999999"},
+       [](const Options& o) { return o.crs == "EPSG:999999"; }},
+      {{"--format", "dxf"}, [](const Options& o) { return o.format == Format::Dxf; }},
+  };
+  for (const AcceptedCase& c : accepted) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    const Parsed parsed = parse(c.arguments);
+    EXPECT_TRUE(parsed.ok) << parsed.problem;
+    EXPECT_TRUE(c.holds(parsed.options));
+  }
+  const RefusedCase refused[] = {
+      {{"--format", "csv", "--columns", "nr,X"}, "bad value for --columns: nr,X"},
+      {{"--format", "csv", "--columns", "nr,y,nr"}, "bad value for --columns: nr,y,nr"},
+      {{"--format", "csv", "--columns", "nr,"}, "bad value for --columns: nr,"},
+      {{"--format", "csv", "--columns", ""}, "bad value for --columns: "},
+      {{"--columns", "nr,x"}, "--columns is for --format csv or tsv"},
+      {{"--format", "geojson", "--columns", "nr,x"}, "--columns is for --format csv or tsv"},
+      {{"--format", "list", "--decimal-comma"}, "--decimal-comma is for --format csv or tsv"},
+      {{"--format", "dxf", "--decimal-comma"}, "--decimal-comma is for --format csv or tsv"},
+      {{"--format", "csv", "--crs", "EPSG:2180"}, "--crs is for --format geojson"},
+      {{"--format", "geojson", "--crs", "EPSG:0"}, "bad value for --crs: EPSG:0"},
+      {{"--format", "geojson", "--crs", "EPSG:1234567"}, "bad value for --crs: EPSG:1234567"},
+      {{"--format", "geojson", "--crs", "epsg:2180"}, "bad value for --crs: epsg:2180"},
+      {{"--format", "geojson", "--crs", "EPSG:"}, "bad value for --crs: EPSG:"},
+      {{"--format", "geojson", "--crs", "EPSG:-2180"}, "bad value for --crs: EPSG:-2180"},
+      {{"--format", "geojson", "--crs", "2180"}, "bad value for --crs: 2180"},
+  };
+  for (const RefusedCase& c : refused) {
+    SCOPED_TRACE(c.arguments.back());
+    const Parsed parsed = parse(c.arguments);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.problem, c.problem);
+  }
+}
+
 }  // namespace
