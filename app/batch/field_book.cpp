@@ -21,6 +21,7 @@ OutputStyle styleOf(const Options& options) {
   style.format = options.format;
   style.decimals = options.decimals;
   style.delimiter = options.format == Format::Tsv ? '\t' : ',';
+  style.angles = options.quality.angles;
   return style;
 }
 
@@ -156,6 +157,7 @@ bool FieldBookRun::decideLayout(std::string_view content, InputLayout& layout) {
   const RowForm form = referenceForm_ ? RowForm::Reference : RowForm::Inline;
   layout.layout = defaultLayout(form);
   layout.layout.listNumbers = options_.format == Format::List;
+  layout.layout.angles = options_.quality.angles;
   if (!styleDecided_) {
     // CSV follows the first input: ';' and decimal commas after ';' rows.
     styleDecided_ = true;

@@ -19,6 +19,7 @@ enum LongOnly : int {
   OPT_MIN_ANGLE,
   OPT_SIGMA_ANGLE,
   OPT_JOBS,
+  OPT_ANGLES,
 };
 
 const option LONG_OPTIONS[] = {
@@ -31,6 +32,7 @@ const option LONG_OPTIONS[] = {
     {"min-angle", required_argument, nullptr, OPT_MIN_ANGLE},
     {"sigma-angle", required_argument, nullptr, OPT_SIGMA_ANGLE},
     {"jobs", required_argument, nullptr, OPT_JOBS},
+    {"angles", required_argument, nullptr, OPT_ANGLES},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -59,6 +61,14 @@ bool readFigure(const char* text, double low, double high, double& value) {
   return true;
 }
 
+// An angle of the options in the unit of --angles, in grads within [low, high].
+bool readAngleFigure(const char* text, AngleUnit unit, double low, double high, double& gon) {
+  const NumberRead read = readAngle(text, false, unit);
+  if (read.status != NumberStatus::Ok || !(read.value >= low && read.value <= high)) return false;
+  gon = read.value;
+  return true;
+}
+
 std::string optionName(const char* argument) {
   std::string name = argument;
   const std::size_t equals = name.find('=');
@@ -72,6 +82,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
   opterr = 0;
   optind = 0;  // 0: getopt starts afresh, whatever an earlier parse left behind
   int index = -1;
+  // Read after the others, in the unit of --angles wherever it stands.
+  const char* minAngle = nullptr;
+  const char* sigmaAngle = nullptr;
   for (;;) {
     index = -1;
     const int c = getopt_long(argc, argv, ":o:qhV", LONG_OPTIONS, &index);
@@ -119,11 +132,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         if (!readFigure(optarg, 0, 1e9, options.quality.maxDiffM)) return bad();
         break;
       case OPT_MIN_ANGLE:
-        if (!readFigure(optarg, 0, 100, options.quality.minAngleGon)) return bad();
+        minAngle = optarg;
         break;
       case OPT_SIGMA_ANGLE:
-        if (!readFigure(optarg, 0, 1e9, options.quality.sigmaDefaultCc)) return bad();
-        options.quality.hasSigmaDefault = true;
+        sigmaAngle = optarg;
+        break;
+      case OPT_ANGLES:
+        if (!angleUnitNamed(optarg, options.quality.angles)) return bad();
         break;
       case OPT_JOBS:
         if (!readInteger(optarg, 1, 256, options.jobs)) return bad();
@@ -150,6 +165,21 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         return false;
     }
   }
+  const AngleUnit unit = options.quality.angles;
+  if (minAngle && !readAngleFigure(minAngle, unit, 0, 100, options.quality.minAngleGon)) {
+    problem = std::string("bad value for --min-angle: ") + minAngle;
+    return false;
+  }
+  if (sigmaAngle) {
+    // cc, or arc seconds with degrees; the limit is in the unit given.
+    double sigma = 0;
+    if (!readFigure(sigmaAngle, 0, 1e9, sigma)) {
+      problem = std::string("bad value for --sigma-angle: ") + sigmaAngle;
+      return false;
+    }
+    options.quality.sigmaDefaultCc = unit == AngleUnit::Gon ? sigma : secondsToCc(sigma);
+    options.quality.hasSigmaDefault = true;
+  }
   for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
   return true;
 }
@@ -174,7 +204,9 @@ const char* helpText() {
          "  --separator SEP    ';', ',', tab or space (default: decided by the first line)\n"
          "  --max-diff M       largest distance between two determinations of a point,\n"
          "                     metres (default 0.05)\n"
-         "  --min-angle G      smallest good angle at P, grads (default 30)\n"
+         "  --angles UNIT      gon (the default), deg (decimal degrees) or dms (D-MM-SS or\n"
+         "                     D.MMSS); with deg and dms m_ and --sigma-angle are seconds\n"
+         "  --min-angle G      smallest good angle at P, in the unit (default 30 gon)\n"
          "  --sigma-angle CC   standard deviation of the angles of rows without their own\n"
          "  --jobs N           worker threads for inline rows (default: one per core)\n"
          "  -q, --quiet        no progress line\n"

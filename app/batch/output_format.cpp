@@ -24,7 +24,7 @@ std::string_view numberText(const NumberText& text) {
 }
 
 // A figure of the table, with the decimal comma where the input had it.
-void appendFigure(std::string& out, const OutputStyle& style, double value, int width,
+void appendFigure(std::string& out, const OutputStyle& style, long double value, int width,
                   int decimals) {
   const NumberText text = realToText(value, width, decimals);
   const std::size_t start = out.size();
@@ -69,12 +69,22 @@ void appendPadded(std::string& out, const NumberText& text) {
 
 }  // namespace
 
+std::string columnName(std::string_view name, AngleUnit angles) {
+  constexpr std::string_view GON = "_gon";
+  std::string column(name);
+  if (name.size() >= GON.size() && name.substr(name.size() - GON.size()) == GON) {
+    column.resize(name.size() - GON.size() + 1);
+    column += writtenAngleUnit(angles);
+  }
+  return column;
+}
+
 void appendHeader(std::string& out, const OutputStyle& style) {
   if (style.format == Format::List) return;
   bool first = true;
   for (const char* name : TABLE_COLUMNS) {
     if (!first) out += style.delimiter;
-    out += name;
+    out += columnName(name, style.angles);
     first = false;
   }
   out += LINE_END;
@@ -102,7 +112,7 @@ void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr
   out += d;
   appendFigure(out, style, point.yP, DIALOGUE_WIDTH, style.decimals);
   out += d;
-  appendFigure(out, style, point.gammaGon, 0, 4);
+  appendFigure(out, style, gonInWrittenUnit(point.gammaGon, style.angles), 0, 4);
   out += d;
   if (point.hasDiff) appendFigure(out, style, point.diffMm, 0, 1);
   const double mm[] = {point.accuracy.mxMm, point.accuracy.myMm, point.accuracy.mpMm,
@@ -112,7 +122,8 @@ void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr
     if (point.hasAccuracy) appendFigure(out, style, figure, 0, 1);
   }
   out += d;
-  if (point.hasAccuracy) appendFigure(out, style, point.accuracy.thetaGon, 0, 4);
+  if (point.hasAccuracy)
+    appendFigure(out, style, gonInWrittenUnit(point.accuracy.thetaGon, style.angles), 0, 4);
   out += d;
   if (point.weak.empty())
     out += "ok";

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch/angle_units.h"
 #include "app/batch/row_compute.h"
 
 namespace batch {
@@ -20,11 +21,16 @@ inline constexpr std::string_view LINE_END = "\n";
 struct OutputStyle {
   Format format = Format::List;
   int decimals = 3;
-  char delimiter = ',';       // CSV: ',' or ';' (with decimal commas); TSV: tab
-  bool decimalComma = false;  // CSV after ';' input
+  char delimiter = ',';               // CSV: ',' or ';' (with decimal commas); TSV: tab
+  bool decimalComma = false;          // CSV after ';' input
+  AngleUnit angles = AngleUnit::Gon;  // gamma and theta, and their columns' names
 };
 
 inline constexpr int LIST_COLUMN_WIDTH = 15;
+
+// A column's name in the unit of the angles: an angle's column (gamma_gon,
+// theta_gon) ends in the unit's word, `_deg` with deg and dms.
+std::string columnName(std::string_view name, AngleUnit angles);
 
 // The CSV or TSV header line; nothing for the list.
 void appendHeader(std::string& out, const OutputStyle& style);
