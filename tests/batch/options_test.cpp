@@ -51,11 +51,36 @@ TEST(Options, EdgesOfEveryRangeAreTaken) {
       {{"--sigma-angle", "1e9"}, [](const Options& o) { return o.quality.sigmaDefaultCc == 1e9; }},
       {{"--jobs", "1"}, [](const Options& o) { return o.jobs == 1; }},
       {{"--jobs", "256"}, [](const Options& o) { return o.jobs == 256; }},
+      // --min-angle and --sigma-angle in the unit of --angles, wherever it stands.
+      {{"--min-angle", "27", "--angles", "deg"},
+       [](const Options& o) {
+         return o.quality.angles == AngleUnit::Degree && o.quality.minAngleGon == 30;
+       }},
+      {{"--angles", "deg", "--min-angle", "90"},
+       [](const Options& o) { return o.quality.minAngleGon == 100; }},
+      {{"--angles=dms", "--min-angle", "27-00-00"},
+       [](const Options& o) {
+         return o.quality.angles == AngleUnit::Dms && o.quality.minAngleGon == 30;
+       }},
+      {{"--angles", "dms", "--min-angle", "22.30"},
+       [](const Options& o) { return o.quality.minAngleGon == 25; }},
+      {{"--sigma-angle", "3.24", "--angles", "deg"},
+       [](const Options& o) {
+         return o.quality.hasSigmaDefault && o.quality.sigmaDefaultCc == 10;
+       }},
+      {{"--angles", "dms", "--sigma-angle", "1e9"},
+       [](const Options& o) { return o.quality.sigmaDefaultCc == secondsToCc(1e9); }},
+      {{"--angles", "gon", "--min-angle", "27", "--sigma-angle", "3.24"},
+       [](const Options& o) {
+         return o.quality.angles == AngleUnit::Gon && o.quality.minAngleGon == 27 &&
+                o.quality.sigmaDefaultCc == 3.24;
+       }},
       // Without the options, the defaults.
       {{"rows.txt"},
        [](const Options& o) {
          return o.decimals == 3 && o.quality.minAngleGon == 30 && o.quality.maxDiffM == 0.05 &&
-                !o.quality.hasSigmaDefault && o.jobs == 0 && o.inputs.size() == 1;
+                o.quality.angles == AngleUnit::Gon && !o.quality.hasSigmaDefault && o.jobs == 0 &&
+                o.inputs.size() == 1;
        }},
   };
   for (const AcceptedCase& c : cases) {
@@ -89,6 +114,15 @@ TEST(Options, JustBeyondEveryRangeIsRefused) {
       {{"--max-diff", "1e99999"}, "bad value for --max-diff: 1e99999"},
       {{"--sigma-angle", "-1"}, "bad value for --sigma-angle: -1"},
       {{"--jobs", "0"}, "bad value for --jobs: 0"},
+      {{"--angles", "rad"}, "bad value for --angles: rad"},
+      {{"--angles", "DEG"}, "bad value for --angles: DEG"},
+      {{"--angles", "deg", "--min-angle", "90.0001"}, "bad value for --min-angle: 90.0001"},
+      {{"--min-angle", "91", "--angles", "deg"}, "bad value for --min-angle: 91"},
+      {{"--angles", "dms", "--min-angle", "27-60-00"}, "bad value for --min-angle: 27-60-00"},
+      {{"--angles", "dms", "--min-angle", "90-00-01"}, "bad value for --min-angle: 90-00-01"},
+      {{"--angles", "dms", "--sigma-angle", "1-00-00"}, "bad value for --sigma-angle: 1-00-00"},
+      {{"--angles", "deg", "--sigma-angle", "1.0000001e9"},
+       "bad value for --sigma-angle: 1.0000001e9"},
       {{"--jobs", "257"}, "bad value for --jobs: 257"},
       {{"--format", "xml"}, "bad value for --format: xml"},
       {{"--separator", "|"}, "bad value for --separator: |"},
