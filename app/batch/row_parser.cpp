@@ -132,22 +132,6 @@ bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLa
   return true;
 }
 
-namespace {
-
-// Runs `read`; a value beyond the range (in the reader's scaling, a conversion or the
-// store to double) is no number of the row but NotFinite.
-template <class Read>
-NumberRead overflowIsNotFinite(Read&& read) {
-  try {
-    return read();
-  } catch (const RowTrap& trap) {
-    if (std::strcmp(trap.className, "EOverflow") == 0) return {NumberStatus::NotFinite, 0};
-    throw;
-  }
-}
-
-}  // namespace
-
 NumberRead readNumber(std::string_view field, bool decimalComma) {
   if (field.empty() || field.size() > static_cast<std::size_t>(NUMBER_TOKEN_MAX))
     return {NumberStatus::NotANumber, 0};
@@ -166,14 +150,34 @@ NumberRead readNumber(std::string_view field, bool decimalComma) {
     for (std::size_t i = 0; i < field.size(); ++i) withPoint[i] = field[i] == ',' ? '.' : field[i];
     token = withPoint;
   }
-  return overflowIsNotFinite([&]() -> NumberRead {
+  try {
     const TextToRealResult read = textToReal(token, field.size());
     if (read.errorPosition != 0) return {NumberStatus::NotANumber, 0};
     const double stored = storeDouble(read.value);
     if (stored - stored != 0) return {NumberStatus::NotFinite, 0};  // an infinity
     return {NumberStatus::Ok, stored};
-  });
+  } catch (const RowTrap& trap) {
+    // A value beyond the range, in the reader's scaling or in the store to double.
+    if (std::strcmp(trap.className, "EOverflow") == 0) return {NumberStatus::NotFinite, 0};
+    throw;
+  }
 }
+
+namespace {
+
+// Runs a conversion of an angle read; a value beyond the double range is no angle of
+// the row but NotFinite, as readNumber has it for an entry.
+template <class Read>
+NumberRead overflowIsNotFinite(Read&& read) {
+  try {
+    return read();
+  } catch (const RowTrap& trap) {
+    if (std::strcmp(trap.className, "EOverflow") == 0) return {NumberStatus::NotFinite, 0};
+    throw;
+  }
+}
+
+}  // namespace
 
 NumberRead readAngle(std::string_view field, bool decimalComma, AngleUnit unit) {
   if (unit == AngleUnit::Gon) return readNumber(field, decimalComma);
