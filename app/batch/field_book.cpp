@@ -27,6 +27,7 @@ OutputStyle styleOf(const Options& options) {
     style.decimalComma = true;
     if (options.format == Format::Csv) style.delimiter = ';';
   }
+  style.angles = options.quality.angles;
   return style;
 }
 
@@ -162,6 +163,7 @@ bool FieldBookRun::decideLayout(std::string_view content, InputLayout& layout) {
   const RowForm form = referenceForm_ ? RowForm::Reference : RowForm::Inline;
   layout.layout = defaultLayout(form);
   layout.layout.listNumbers = options_.format == Format::List;
+  layout.layout.angles = options_.quality.angles;
   if (!styleDecided_) {
     // CSV follows the first input: ';' and decimal commas after ';' rows, as the line
     // itself shows them; --separator tells how to read the input only, and

@@ -9,12 +9,12 @@ namespace {
 // The properties, in the columns' order: numbers as JSON numbers with the program's
 // digits, text as strings, a figure that does not apply as null.
 template <typename Field>
-void appendProperties(std::string& out, Field field) {
+void appendProperties(std::string& out, const OutputStyle& style, Field field) {
   std::string text;
   out += "\"properties\":{";
   for (int column = 0; column < tableColumnCount(); ++column) {
     if (column > 0) out += ',';
-    appendJsonString(out, tableColumnName(column));
+    appendJsonString(out, tableColumnName(column, style.angles));
     out += ':';
     const FieldKind kind = field(text, column);
     if (kind == FieldKind::Empty)
@@ -73,15 +73,17 @@ void appendGeoJsonPoint(std::string& out, const OutputStyle& style, std::string_
   out += ',';
   out += north;
   out += "]},";
-  appendProperties(out, [&](std::string& text, int column) {
+  appendProperties(out, style, [&](std::string& text, int column) {
     return pointField(text, style, column, nr, point);
   });
 }
 
-void appendGeoJsonFailedRow(std::string& out, std::string_view nr, std::string_view reason) {
+void appendGeoJsonFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
+                            std::string_view reason) {
   out += "{\"type\":\"Feature\",\"geometry\":null,";
-  appendProperties(
-      out, [&](std::string& text, int column) { return failedField(text, column, nr, reason); });
+  appendProperties(out, style, [&](std::string& text, int column) {
+    return failedField(text, column, nr, reason);
+  });
 }
 
 void appendGeoJsonFooter(std::string& out) {

@@ -22,6 +22,7 @@ enum LongOnly : int {
   OPT_DECIMAL_COMMA,
   OPT_COLUMNS,
   OPT_CRS,
+  OPT_ANGLES,
 };
 
 const option LONG_OPTIONS[] = {
@@ -37,6 +38,7 @@ const option LONG_OPTIONS[] = {
     {"decimal-comma", no_argument, nullptr, OPT_DECIMAL_COMMA},
     {"columns", required_argument, nullptr, OPT_COLUMNS},
     {"crs", required_argument, nullptr, OPT_CRS},
+    {"angles", required_argument, nullptr, OPT_ANGLES},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -66,11 +68,11 @@ bool readFigure(const char* text, double low, double high, double& value) {
 }
 
 // Names of the table's columns, separated by commas, each at most once.
-bool readColumns(std::string_view text, std::vector<int>& columns) {
+bool readColumns(std::string_view text, AngleUnit unit, std::vector<int>& columns) {
   columns.clear();
   for (;;) {
     const std::size_t comma = text.find(',');
-    const int column = tableColumn(text.substr(0, comma));
+    const int column = tableColumn(text.substr(0, comma), unit);
     if (column < 0) return false;
     for (int taken : columns)
       if (taken == column) return false;
@@ -103,6 +105,14 @@ bool checkFormOptions(const Options& options, std::string& problem) {
   return misplaced == nullptr;
 }
 
+// An angle of the options in the unit of --angles, in grads within [low, high].
+bool readAngleFigure(const char* text, AngleUnit unit, double low, double high, double& gon) {
+  const NumberRead read = readAngle(text, false, unit);
+  if (read.status != NumberStatus::Ok || !(read.value >= low && read.value <= high)) return false;
+  gon = read.value;
+  return true;
+}
+
 std::string optionName(const char* argument) {
   std::string name = argument;
   const std::size_t equals = name.find('=');
@@ -116,6 +126,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
   opterr = 0;
   optind = 0;  // 0: getopt starts afresh, whatever an earlier parse left behind
   int index = -1;
+  // Read after the others, in the unit of --angles wherever it stands.
+  const char* minAngle = nullptr;
+  const char* sigmaAngle = nullptr;
+  const char* columns = nullptr;  // named in the unit of --angles, wherever that stands
   for (;;) {
     index = -1;
     const int c = getopt_long(argc, argv, ":o:qhV", LONG_OPTIONS, &index);
@@ -167,11 +181,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         if (!readFigure(optarg, 0, 1e9, options.quality.maxDiffM)) return bad();
         break;
       case OPT_MIN_ANGLE:
-        if (!readFigure(optarg, 0, 100, options.quality.minAngleGon)) return bad();
+        minAngle = optarg;
         break;
       case OPT_SIGMA_ANGLE:
-        if (!readFigure(optarg, 0, 1e9, options.quality.sigmaDefaultCc)) return bad();
-        options.quality.hasSigmaDefault = true;
+        sigmaAngle = optarg;
+        break;
+      case OPT_ANGLES:
+        if (!angleUnitNamed(optarg, options.quality.angles)) return bad();
         break;
       case OPT_JOBS:
         if (!readInteger(optarg, 1, 256, options.jobs)) return bad();
@@ -180,7 +196,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         options.decimalComma = true;
         break;
       case OPT_COLUMNS:
-        if (!readColumns(optarg, options.columns)) return bad();
+        columns = optarg;
         break;
       case OPT_CRS:
         if (!readCrs(optarg)) return bad();
@@ -207,6 +223,25 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
           problem = "unknown option " + optionName(argv[optind - 1]);
         return false;
     }
+  }
+  const AngleUnit unit = options.quality.angles;
+  if (minAngle && !readAngleFigure(minAngle, unit, 0, 100, options.quality.minAngleGon)) {
+    problem = std::string("bad value for --min-angle: ") + minAngle;
+    return false;
+  }
+  if (sigmaAngle) {
+    // cc, or arc seconds with degrees; the limit is in the unit given.
+    double sigma = 0;
+    if (!readFigure(sigmaAngle, 0, 1e9, sigma)) {
+      problem = std::string("bad value for --sigma-angle: ") + sigmaAngle;
+      return false;
+    }
+    options.quality.sigmaDefaultCc = unit == AngleUnit::Gon ? sigma : secondsToCc(sigma);
+    options.quality.hasSigmaDefault = true;
+  }
+  if (columns && !readColumns(columns, unit, options.columns)) {
+    problem = std::string("bad value for --columns: ") + columns;
+    return false;
   }
   for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
   return checkFormOptions(options, problem);
@@ -237,7 +272,9 @@ const char* helpText() {
          "                     its first line)\n"
          "  --max-diff M       largest distance between two determinations of a point,\n"
          "                     metres (default 0.05)\n"
-         "  --min-angle G      smallest good angle at P, grads (default 30)\n"
+         "  --angles UNIT      gon (the default), deg (decimal degrees) or dms (D-MM-SS or\n"
+         "                     D.MMSS); with deg and dms m_ and --sigma-angle are seconds\n"
+         "  --min-angle G      smallest good angle at P, in the unit (default 30 gon)\n"
          "  --sigma-angle CC   standard deviation of the angles of rows without their own\n"
          "  --jobs N           worker threads for inline rows (default: one per core)\n"
          "  -q, --quiet        no progress line\n"

@@ -27,7 +27,7 @@ std::string_view numberText(const NumberText& text) {
   return view;
 }
 
-FieldKind number(std::string& text, double value, int width, int decimals) {
+FieldKind number(std::string& text, long double value, int width, int decimals) {
   text = numberText(realToText(value, width, decimals));
   return FieldKind::Number;
 }
@@ -99,13 +99,23 @@ int tableColumnCount() {
   return TABLE_COLUMN_COUNT;
 }
 
-std::string_view tableColumnName(int column) {
-  return TABLE_COLUMNS[column];
+std::string columnName(std::string_view name, AngleUnit angles) {
+  constexpr std::string_view GON = "_gon";
+  std::string column(name);
+  if (name.size() >= GON.size() && name.substr(name.size() - GON.size()) == GON) {
+    column.resize(name.size() - GON.size() + 1);
+    column += writtenAngleUnit(angles);
+  }
+  return column;
 }
 
-int tableColumn(std::string_view name) {
+std::string tableColumnName(int column, AngleUnit angles) {
+  return columnName(TABLE_COLUMNS[column], angles);
+}
+
+int tableColumn(std::string_view name, AngleUnit angles) {
   for (int column = 0; column < TABLE_COLUMN_COUNT; ++column)
-    if (name == TABLE_COLUMNS[column]) return column;
+    if (name == tableColumnName(column, angles)) return column;
   return -1;
 }
 
@@ -121,7 +131,7 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
     case COLUMN_Y:
       return number(text, point.yP, DIALOGUE_WIDTH, style.decimals);
     case COLUMN_GAMMA:
-      return number(text, point.gammaGon, 0, 4);
+      return number(text, gonInWrittenUnit(point.gammaGon, style.angles), 0, 4);
     case COLUMN_DIFF:
       return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
     case COLUMN_STATUS:
@@ -131,7 +141,8 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       break;
   }
   if (!point.hasAccuracy) return FieldKind::Empty;
-  if (column == COLUMN_THETA) return number(text, accuracy.thetaGon, 0, 4);
+  if (column == COLUMN_THETA)
+    return number(text, gonInWrittenUnit(accuracy.thetaGon, style.angles), 0, 4);
   // mx, my, mp, a and b, in the columns' order.
   const double figures[] = {accuracy.mxMm, accuracy.myMm, accuracy.mpMm, accuracy.aMm,
                             accuracy.bMm};
@@ -154,8 +165,8 @@ void appendHeader(std::string& out, const OutputStyle& style) {
   if (style.format == Format::Dxf) return appendDxfHeader(out);
   if (style.format == Format::GeoJson) return appendGeoJsonHeader(out, style);
   if (style.format == Format::List) return;
-  appendTableLine(out, style, [](std::string& text, int column) {
-    text = TABLE_COLUMNS[column];
+  appendTableLine(out, style, [&](std::string& text, int column) {
+    text = tableColumnName(column, style.angles);
     return FieldKind::Text;
   });
 }
@@ -184,7 +195,7 @@ void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr
 
 void appendFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
                      std::string_view reason) {
-  if (style.format == Format::GeoJson) return appendGeoJsonFailedRow(out, nr, reason);
+  if (style.format == Format::GeoJson) return appendGeoJsonFailedRow(out, style, nr, reason);
   if (style.format == Format::List || style.format == Format::Dxf) return;
   appendTableLine(out, style, [&](std::string& text, int column) {
     return failedField(text, column, nr, reason);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch/angle_units.h"
 #include "app/batch/row_compute.h"
 
 namespace batch {
@@ -26,6 +27,7 @@ struct OutputStyle {
   bool decimalComma = false;  // CSV after ';' input, or --decimal-comma
   std::vector<int> columns;   // CSV and TSV: the table's columns written, in order; empty: all
   std::string crs;            // GeoJSON: "EPSG:NNNN" as the user stated it, or empty
+  AngleUnit angles = AngleUnit::Gon;  // gamma and theta, and their columns' names
 };
 
 inline constexpr int LIST_COLUMN_WIDTH = 15;
@@ -35,9 +37,12 @@ inline constexpr int COLUMN_NR = 0;
 inline constexpr int COLUMN_X = 1;
 inline constexpr int COLUMN_Y = 2;
 int tableColumnCount();
-std::string_view tableColumnName(int column);
-// The column of a header name, or -1.
-int tableColumn(std::string_view name);
+// A column's name in the unit of the angles: an angle's column (gamma_gon,
+// theta_gon) ends in the unit's word, `_deg` with deg and dms.
+std::string columnName(std::string_view name, AngleUnit angles);
+std::string tableColumnName(int column, AngleUnit angles);
+// The column of a header name in the unit of the angles, or -1.
+int tableColumn(std::string_view name, AngleUnit angles);
 
 // What one column holds for a point or a failed row: nothing, a number's digits (the
 // program's own text, with a decimal point) or text from the input or the status.

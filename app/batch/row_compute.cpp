@@ -20,7 +20,7 @@ namespace {
   throw RowTrap{failure.className()};
 }
 
-std::string figureText(double value, int decimals) {
+std::string figureText(long double value, int decimals) {
   return std::string(trimmedText(realToText(value, 0, decimals)));
 }
 
@@ -177,7 +177,8 @@ long double largestDistance(const std::vector<const Determination*>& group) {
 
 std::string angleWeakness(double gammaGon, const QualitySettings& settings) {
   if (gammaGon >= settings.minAngleGon && gammaGon <= 200.0 - settings.minAngleGon) return {};
-  return "angle at P " + figureText(gammaGon, 4) + " gon";
+  return "angle at P " + figureText(gonInWrittenUnit(gammaGon, settings.angles), 4) + " " +
+         writtenAngleUnit(settings.angles);
 }
 
 void combineDeterminations(const std::vector<const Determination*>& group,

@@ -34,6 +34,8 @@ struct QualitySettings {
   double maxDiffM = 0.05;   // a check difference above this is weak
   bool hasSigmaDefault = false;
   double sigmaDefaultCc = 0;  // for rows without their own deviations
+  // The unit of the input's angles, and of the angle at P in a weak reason.
+  AngleUnit angles = AngleUnit::Gon;
 };
 
 // One determination of P from one row.
@@ -86,7 +88,8 @@ PlanePoint meanOfDeterminations(const std::vector<const Determination*>& group);
 // (O(n^2): the caller bounds the count), in extended; 0 for fewer than two.
 long double largestDistance(const std::vector<const Determination*>& group);
 
-// The weak reason for an angle at P outside the settings' range, or empty.
+// The weak reason for an angle at P outside the settings' range, or empty; the angle
+// is written in the settings' unit.
 std::string angleWeakness(double gammaGon, const QualitySettings& settings);
 
 }  // namespace batch

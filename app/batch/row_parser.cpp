@@ -115,6 +115,7 @@ bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLa
   RowLayout header;
   header.form = form;
   header.listNumbers = layout.listNumbers;
+  header.angles = layout.angles;
   for (int& p : header.position) p = -1;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     bool named = false;
@@ -164,19 +165,85 @@ NumberRead readNumber(std::string_view field, bool decimalComma) {
 
 namespace {
 
-// Reads the number of `column`, or sets the row's failure; false when it failed.
+// Runs a conversion of an angle read; a value beyond the double range is no angle of
+// the row but NotFinite, as readNumber has it for an entry.
+template <class Read>
+NumberRead overflowIsNotFinite(Read&& read) {
+  try {
+    return read();
+  } catch (const RowTrap& trap) {
+    if (std::strcmp(trap.className, "EOverflow") == 0) return {NumberStatus::NotFinite, 0};
+    throw;
+  }
+}
+
+}  // namespace
+
+NumberRead readAngle(std::string_view field, bool decimalComma, AngleUnit unit) {
+  if (unit == AngleUnit::Gon) return readNumber(field, decimalComma);
+  if (unit == AngleUnit::Degree) {
+    const NumberRead degrees = readNumber(field, decimalComma);
+    if (degrees.status != NumberStatus::Ok) return degrees;
+    return overflowIsNotFinite([&]() -> NumberRead {
+      return {NumberStatus::Ok, degreesToGon(degrees.value)};
+    });
+  }
+  const DmsRead dms = readDms(field, decimalComma);
+  switch (dms.status) {
+    case DmsStatus::Ok:
+      break;
+    case DmsStatus::NotANumber:
+      return {NumberStatus::NotANumber, 0};
+    case DmsStatus::MissingPart:
+      return {NumberStatus::MissingPart, 0};
+    case DmsStatus::MinutesTooLarge:
+      return {NumberStatus::MinutesTooLarge, 0};
+    case DmsStatus::SecondsTooLarge:
+      return {NumberStatus::SecondsTooLarge, 0};
+  }
+  return {NumberStatus::Ok, secondsToGon(dms.seconds)};
+}
+
+NumberRead readAngleDeviation(std::string_view field, bool decimalComma, AngleUnit unit) {
+  const NumberRead read = readNumber(field, decimalComma);
+  if (unit == AngleUnit::Gon || read.status != NumberStatus::Ok) return read;
+  return overflowIsNotFinite([&]() -> NumberRead {
+    return {NumberStatus::Ok, secondsToCc(read.value)};
+  });
+}
+
+namespace {
+
+// Reads the number of `column` (an angle or its deviation in the layout's unit), or
+// sets the row's failure; false when it failed.
 bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& layout,
                 bool decimalComma, Column column, double& value, RowInput& row) {
   const std::string_view field = fields[static_cast<std::size_t>(layout.position[column])];
-  const NumberRead read = readNumber(field, decimalComma);
-  if (read.status == NumberStatus::Ok) {
-    value = read.value;
-    return true;
+  const NumberRead read = column == ALPHA || column == BETA
+                              ? readAngle(field, decimalComma, layout.angles)
+                          : column == M_ALPHA || column == M_BETA
+                              ? readAngleDeviation(field, decimalComma, layout.angles)
+                              : readNumber(field, decimalComma);
+  switch (read.status) {
+    case NumberStatus::Ok:
+      value = read.value;
+      return true;
+    case NumberStatus::NotFinite:
+      row.failure = REASON_NOT_FINITE;
+      return false;
+    case NumberStatus::MissingPart:
+      row.failure = "missing part of D-MM-SS: " + quotedField(field);
+      return false;
+    case NumberStatus::MinutesTooLarge:
+      row.failure = "minutes of 60 or more: " + quotedField(field);
+      return false;
+    case NumberStatus::SecondsTooLarge:
+      row.failure = "seconds of 60 or more: " + quotedField(field);
+      return false;
+    case NumberStatus::NotANumber:
+      break;
   }
-  if (read.status == NumberStatus::NotFinite)
-    row.failure = REASON_NOT_FINITE;
-  else
-    row.failure = "not a number: " + quotedField(field);
+  row.failure = "not a number: " + quotedField(field);
   return false;
 }
 

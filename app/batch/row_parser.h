@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/batch/angle_units.h"
+
 namespace batch {
 
 // How the fields of a line are separated.
@@ -44,6 +46,8 @@ struct RowLayout {
   // The points go into a point list: a number that cannot stand in one (see
   // fitsPointList) fails the row.
   bool listNumbers = false;
+  // The unit of the angles and their standard deviations (--angles).
+  AngleUnit angles = AngleUnit::Gon;
 };
 
 inline constexpr char REASON_UNFIT_FOR_LIST[] = "point number unfit for a list: ";
@@ -51,20 +55,36 @@ inline constexpr char REASON_UNFIT_FOR_LIST[] = "point number unfit for a list: 
 RowLayout defaultLayout(RowForm form);
 
 // When every field of the line names a column of the form (in any case, each once),
-// the line is a header: sets `layout`'s columns from it (its listNumbers stays) and
-// returns true.
+// the line is a header: sets `layout`'s columns from it (its listNumbers and angles
+// stay) and returns true.
 bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout);
 
 // One entry: the whole field must be a number of the program's grammar holding at
 // least one digit, at most NUMBER_TOKEN_MAX characters; a decimal comma is taken as
 // a point when `decimalComma`. The value is stored to double as the dialogue stores
 // an entry. Traps of the numeric environment pass through to the caller.
-enum class NumberStatus { Ok, NotANumber, NotFinite };
+enum class NumberStatus {
+  Ok,
+  NotANumber,
+  NotFinite,
+  // A DMS angle's own (see readDms of angle_units.h).
+  MissingPart,
+  MinutesTooLarge,
+  SecondsTooLarge,
+};
 struct NumberRead {
   NumberStatus status;
   double value;
 };
 NumberRead readNumber(std::string_view field, bool decimalComma);
+
+// An angle in `unit`, in grads: the number itself for gon, converted once from
+// degrees or from DMS (angle_units.h). A result beyond the double range is NotFinite.
+NumberRead readAngle(std::string_view field, bool decimalComma, AngleUnit unit);
+
+// A standard deviation of an angle in cc: cc with gon, arc seconds (a number) with
+// deg and dms, converted once.
+NumberRead readAngleDeviation(std::string_view field, bool decimalComma, AngleUnit unit);
 
 // A row's fields by column. `failure` is the row's reason when it cannot be read
 // (the numbers are then not all read); empty otherwise.
@@ -72,7 +92,7 @@ struct RowInput {
   std::string_view nr;
   std::string_view a, b;  // reference form: the names of A and B
   double xA = 0, yA = 0, xB = 0, yB = 0;
-  double alpha = 0, beta = 0;
+  double alpha = 0, beta = 0;  // grads, whatever the unit of the input
   bool hasSigma = false;
   double sigmaAlpha = 0, sigmaBeta = 0;  // cc
   std::string failure;

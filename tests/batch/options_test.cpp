@@ -51,11 +51,36 @@ TEST(Options, EdgesOfEveryRangeAreTaken) {
       {{"--sigma-angle", "1e9"}, [](const Options& o) { return o.quality.sigmaDefaultCc == 1e9; }},
       {{"--jobs", "1"}, [](const Options& o) { return o.jobs == 1; }},
       {{"--jobs", "256"}, [](const Options& o) { return o.jobs == 256; }},
+      // --min-angle and --sigma-angle in the unit of --angles, wherever it stands.
+      {{"--min-angle", "27", "--angles", "deg"},
+       [](const Options& o) {
+         return o.quality.angles == AngleUnit::Degree && o.quality.minAngleGon == 30;
+       }},
+      {{"--angles", "deg", "--min-angle", "90"},
+       [](const Options& o) { return o.quality.minAngleGon == 100; }},
+      {{"--angles=dms", "--min-angle", "27-00-00"},
+       [](const Options& o) {
+         return o.quality.angles == AngleUnit::Dms && o.quality.minAngleGon == 30;
+       }},
+      {{"--angles", "dms", "--min-angle", "22.30"},
+       [](const Options& o) { return o.quality.minAngleGon == 25; }},
+      {{"--sigma-angle", "3.24", "--angles", "deg"},
+       [](const Options& o) {
+         return o.quality.hasSigmaDefault && o.quality.sigmaDefaultCc == 10;
+       }},
+      {{"--angles", "dms", "--sigma-angle", "1e9"},
+       [](const Options& o) { return o.quality.sigmaDefaultCc == secondsToCc(1e9); }},
+      {{"--angles", "gon", "--min-angle", "27", "--sigma-angle", "3.24"},
+       [](const Options& o) {
+         return o.quality.angles == AngleUnit::Gon && o.quality.minAngleGon == 27 &&
+                o.quality.sigmaDefaultCc == 3.24;
+       }},
       // Without the options, the defaults.
       {{"rows.txt"},
        [](const Options& o) {
          return o.decimals == 3 && o.quality.minAngleGon == 30 && o.quality.maxDiffM == 0.05 &&
-                !o.quality.hasSigmaDefault && o.jobs == 0 && o.inputs.size() == 1;
+                o.quality.angles == AngleUnit::Gon && !o.quality.hasSigmaDefault && o.jobs == 0 &&
+                o.inputs.size() == 1;
        }},
   };
   for (const AcceptedCase& c : cases) {
@@ -89,6 +114,15 @@ TEST(Options, JustBeyondEveryRangeIsRefused) {
       {{"--max-diff", "1e99999"}, "bad value for --max-diff: 1e99999"},
       {{"--sigma-angle", "-1"}, "bad value for --sigma-angle: -1"},
       {{"--jobs", "0"}, "bad value for --jobs: 0"},
+      {{"--angles", "rad"}, "bad value for --angles: rad"},
+      {{"--angles", "DEG"}, "bad value for --angles: DEG"},
+      {{"--angles", "deg", "--min-angle", "90.0001"}, "bad value for --min-angle: 90.0001"},
+      {{"--min-angle", "91", "--angles", "deg"}, "bad value for --min-angle: 91"},
+      {{"--angles", "dms", "--min-angle", "27-60-00"}, "bad value for --min-angle: 27-60-00"},
+      {{"--angles", "dms", "--min-angle", "90-00-01"}, "bad value for --min-angle: 90-00-01"},
+      {{"--angles", "dms", "--sigma-angle", "1-00-00"}, "bad value for --sigma-angle: 1-00-00"},
+      {{"--angles", "deg", "--sigma-angle", "1.0000001e9"},
+       "bad value for --sigma-angle: 1.0000001e9"},
       {{"--jobs", "257"}, "bad value for --jobs: 257"},
       {{"--format", "xml"}, "bad value for --format: xml"},
       {{"--separator", "|"}, "bad value for --separator: |"},
@@ -125,10 +159,15 @@ TEST(Options, OutputFormOptions) {
   const AcceptedCase accepted[] = {
       {{"--format", "csv", "--columns", "nr,y,x,status"},
        [](const Options& o) {
-         return o.columns == std::vector<int>{tableColumn("nr"), tableColumn("y"), tableColumn("x"),
-                                              tableColumn("status")};
+         return o.columns == std::vector<int>{tableColumn("nr", AngleUnit::Gon),
+                                              tableColumn("y", AngleUnit::Gon),
+                                              tableColumn("x", AngleUnit::Gon),
+                                              tableColumn("status", AngleUnit::Gon)};
        }},
       {{"--columns", "theta_gon", "--format", "tsv"},
+       [](const Options& o) { return o.columns == std::vector<int>{tableColumnCount() - 2}; }},
+      // The angles' columns are named in the unit of --angles, wherever it stands.
+      {{"--format", "csv", "--columns", "theta_deg", "--angles", "deg"},
        [](const Options& o) { return o.columns == std::vector<int>{tableColumnCount() - 2}; }},
       {{"--format", "tsv", "--decimal-comma"}, [](const Options& o) { return o.decimalComma; }},
       {{"--format", "geojson", "--crs", "EPSG:2180"},
@@ -147,6 +186,8 @@ TEST(Options, OutputFormOptions) {
   }
   const RefusedCase refused[] = {
       {{"--format", "csv", "--columns", "nr,X"}, "bad value for --columns: nr,X"},
+      {{"--angles", "dms", "--format", "csv", "--columns", "gamma_gon"},
+       "bad value for --columns: gamma_gon"},
       {{"--format", "csv", "--columns", "nr,y,nr"}, "bad value for --columns: nr,y,nr"},
       {{"--format", "csv", "--columns", "nr,"}, "bad value for --columns: nr,"},
       {{"--format", "csv", "--columns", ""}, "bad value for --columns: "},

@@ -35,7 +35,10 @@ bool knownReason(const std::string& reason) {
          reason == REASON_COINCIDE || reason == REASON_PARALLEL ||
          reason == REASON_NO_INTERSECTION || reason == REASON_NOT_FINITE ||
          reason == "floating-point overflow" || reason == "floating-point division by zero" ||
-         reason == "invalid floating-point operation";
+         reason == "invalid floating-point operation" ||
+         startsWith(reason, "minutes of 60 or more: ") ||
+         startsWith(reason, "seconds of 60 or more: ") ||
+         startsWith(reason, "missing part of D-MM-SS: ");
 }
 
 // The value a coordinate's text in the list stands for: what the writer writes for
@@ -131,10 +134,13 @@ void fuzzRow(const std::uint8_t* data, std::size_t size) {
     for (RowForm form : {RowForm::Inline, RowForm::Reference}) {
       // Rows for CSV, and rows for a point list, whose numbers must read back.
       for (bool listNumbers : {false, true}) {
-        RowLayout layout = defaultLayout(form);
-        layout.listNumbers = listNumbers;
-        if (readHeader(fields, form, layout)) continue;
-        checkRow(line, fields, layout, separator == Separator::Semicolon);
+        for (AngleUnit angles : {AngleUnit::Gon, AngleUnit::Degree, AngleUnit::Dms}) {
+          RowLayout layout = defaultLayout(form);
+          layout.listNumbers = listNumbers;
+          layout.angles = angles;
+          if (readHeader(fields, form, layout)) continue;
+          checkRow(line, fields, layout, separator == Separator::Semicolon);
+        }
       }
     }
   }
