@@ -1,5 +1,6 @@
 #include "app/batch/point_list.h"
 
+#include "app/batch/column_names.h"
 #include "app/batch/message_text.h"
 #include "app/batch/row_compute.h"
 
@@ -14,17 +15,48 @@ bool fitsPointList(std::string_view nr) {
   return true;
 }
 
-std::string readListPoint(std::string_view content, Separator separator,
+Header readListHeader(const std::vector<std::string_view>& fields, bool decimalComma,
+                      ListLayout& layout) {
+  if (fields.empty() || !holdsNoNumber(fields, LIST_SHAPE, decimalComma)) return Header::None;
+  ListLayout named{-1, -1, -1};
+  bool seen[5] = {};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const ColumnName name = columnNamed(fields[i]);
+    const ColumnName listNames[] = {ColumnName::Nr, ColumnName::X, ColumnName::Y, ColumnName::H,
+                                    ColumnName::Code};
+    int k = 0;
+    while (k < 5 && listNames[k] != name) ++k;
+    if (k == 5 || seen[k]) {
+      // Not a list's names: the default order, when there are fields enough.
+      if (fields.size() < LIST_SHAPE.least) return Header::None;
+      layout = ListLayout{};
+      return Header::DefaultOrder;
+    }
+    seen[k] = true;
+    int* const positions[] = {&named.nr, &named.x, &named.y};
+    if (k < 3) *positions[k] = static_cast<int>(i);
+  }
+  layout = named;
+  return Header::Named;
+}
+
+std::string readListPoint(std::string_view content, Separator separator, const ListLayout& layout,
                           std::vector<std::string_view>& fields, ListPoint& point) {
   splitFields(content, separator, fields);
-  if (fields.size() < 3 || fields[0].empty()) return "a known point needs nr x y";
-  point.nr = fields[0];
+  const auto at = [&](int position) {
+    return position >= 0 && static_cast<std::size_t>(position) < fields.size()
+               ? fields[static_cast<std::size_t>(position)]
+               : std::string_view();
+  };
+  if (at(layout.nr).empty() || at(layout.x).empty() || at(layout.y).empty())
+    return "a known point needs nr x y";
+  point.nr = at(layout.nr);
   double* const xy[] = {&point.x, &point.y};
   for (std::size_t i = 0; i < 2; ++i) {
-    const std::string_view field = fields[i + 1];
+    const std::string_view field = at(i == 0 ? layout.x : layout.y);
     NumberRead read{NumberStatus::NotANumber, 0};
     try {
-      read = readNumber(field, separator == Separator::Semicolon);
+      read = readNumber(field, separator != Separator::Comma);
     } catch (const RowTrap& trap) {
       return trapReason(trap.className);
     }

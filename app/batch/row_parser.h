@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,19 @@ namespace batch {
 // How the fields of a line are separated.
 enum class Separator { Automatic, Semicolon, Comma, Tab, Blank };
 
-// The separator a first line asks for: ';' if it has one, else ',' if it has one,
-// else blanks and tabs.
-Separator detectSeparator(std::string_view firstLine);
+// What a full line of a form holds: at least `least` and at most `most` fields, and
+// a number in each field whose bit is set in `numbers` (bit i: field i, in the
+// form's default order).
+struct LineShape {
+  std::size_t least, most;
+  std::uint32_t numbers;
+};
+
+// The separator a first line asks for: ';' if it has one; else a tab, then ',', if
+// the line has one and splitting at it fits `shape` (a field count it takes, and no
+// number field holding a digit and a blank, as a blank-separated line with decimal
+// commas would when split at its commas); else blanks and tabs.
+Separator detectSeparator(std::string_view firstLine, const LineShape& shape);
 
 // The line without its line end (LF, CR LF) and without a comment ('#' to the end).
 std::string_view contentOf(std::string_view line);
@@ -26,8 +37,9 @@ std::string_view contentOf(std::string_view line);
 bool isBlank(std::string_view content);
 
 // Splits `content` into `fields`. With ';', ',' or a tab every separator starts a
-// new field (an empty field stays, blanks around a field are trimmed); with blanks,
-// runs of blanks and tabs separate and nothing is empty.
+// new field (an empty field stays, blanks around a field are trimmed) but for empty
+// fields at the end, which are dropped: spreadsheets end rows in separators. With
+// blanks, runs of blanks and tabs separate and nothing is empty.
 void splitFields(std::string_view content, Separator separator,
                  std::vector<std::string_view>& fields);
 
@@ -49,11 +61,25 @@ struct RowLayout {
 inline constexpr char REASON_UNFIT_FOR_LIST[] = "point number unfit for a list: ";
 
 RowLayout defaultLayout(RowForm form);
+LineShape rowShape(RowForm form);
+// The column names in the default order, for a note: `nr xa ya ...`.
+std::string defaultOrder(RowForm form);
 
-// When every field of the line names a column of the form (in any case, each once),
-// the line is a header: sets `layout`'s columns from it (its listNumbers stays) and
-// returns true.
-bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout);
+// True when no field at a number position of `shape` holds a number: such a first
+// line is a header. A mistyped first row, with some numbers, is none.
+bool holdsNoNumber(const std::vector<std::string_view>& fields, const LineShape& shape,
+                   bool decimalComma);
+
+// A header names its columns (each a column of the form, once; any order), or its
+// names are not known but its field count fits the form: it is then taken in the
+// default order, and the caller notes that.
+enum class Header { None, Named, DefaultOrder };
+inline constexpr char NOTE_DEFAULT_ORDER[] = "column names not known, taken in the default order: ";
+
+// Reads the first row line's fields as a header: sets `layout`'s columns from it
+// (its listNumbers stays) unless it is none.
+Header readHeader(const std::vector<std::string_view>& fields, RowForm form, bool decimalComma,
+                  RowLayout& layout);
 
 // One entry: the whole field must be a number of the program's grammar holding at
 // least one digit, at most NUMBER_TOKEN_MAX characters; a decimal comma is taken as
