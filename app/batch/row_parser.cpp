@@ -79,8 +79,12 @@ bool isNumberField(const LineShape& shape, std::size_t i) {
 }
 
 // Splitting at a separator fits the form: a count it takes, and no number field
-// with a blank between digits' neighbours (`000 5000` is two numbers, not one).
+// holding both a digit and a blank (`000 5000` is two numbers, not one).
 bool splitFits(const std::vector<std::string_view>& fields, const LineShape& shape) {
+  // A header of known names fits whatever its count: a column it lacks fails the rows.
+  bool named = !fields.empty();
+  for (std::string_view field : fields) named = named && columnNamed(field) != ColumnName::Unknown;
+  if (named) return true;
   if (fields.size() < shape.least || fields.size() > shape.most) return false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!isNumberField(shape, i)) continue;

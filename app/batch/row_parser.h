@@ -25,9 +25,10 @@ struct LineShape {
 };
 
 // The separator a first line asks for: ';' if it has one; else a tab, then ',', if
-// the line has one and splitting at it fits `shape` (a field count it takes, and no
-// number field holding a digit and a blank, as a blank-separated line with decimal
-// commas would when split at its commas); else blanks and tabs.
+// the line has one and splitting at it fits `shape` (column names alone, or a field
+// count it takes and no number field holding a digit and a blank, as a
+// blank-separated line with decimal commas would when split at its commas); else
+// blanks and tabs.
 Separator detectSeparator(std::string_view firstLine, const LineShape& shape);
 
 // The line without its line end (LF, CR LF) and without a comment ('#' to the end).

@@ -78,6 +78,7 @@ TEST_F(RowParserTest, SeparatorOfTheFirstLine) {
       {"P 1, 5000, 5000, 5300, 5400, 60, 55", inline_, Separator::Comma},
       {"Nr,XA [m],YA [m],XB [m],YB [m],alfa,beta", inline_, Separator::Comma},
       {"1,5000,5000,5300,5400,60", inline_, Separator::Blank},
+      {"nr,xa,ya,xb,yb,alpha", inline_, Separator::Comma},
       {"1 5000,000 5000,000 5300,000 5400,000 60,0000 55,0000", inline_, Separator::Blank},
       {"1 5000,0 5000,0 5300,0 5400,0 60,0 55,0 10,0 10,0", inline_, Separator::Blank},
       {"201 101 102 46,5841 101,0569 10,0 10,0", reference, Separator::Blank},
