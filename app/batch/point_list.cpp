@@ -18,26 +18,20 @@ bool fitsPointList(std::string_view nr) {
 Header readListHeader(const std::vector<std::string_view>& fields, bool decimalComma,
                       ListLayout& layout) {
   if (fields.empty() || !holdsNoNumber(fields, LIST_SHAPE, decimalComma)) return Header::None;
-  ListLayout named{-1, -1, -1};
-  bool seen[5] = {};
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const ColumnName name = columnNamed(fields[i]);
-    const ColumnName listNames[] = {ColumnName::Nr, ColumnName::X, ColumnName::Y, ColumnName::H,
-                                    ColumnName::Code};
+  constexpr ColumnName LIST_COLUMNS[] = {ColumnName::Nr, ColumnName::X, ColumnName::Y,
+                                         ColumnName::H, ColumnName::Code};
+  std::vector<int> named;
+  for (std::string_view field : fields) {
+    const ColumnName name = columnNamed(field);
     int k = 0;
-    while (k < 5 && listNames[k] != name) ++k;
-    if (k == 5 || seen[k]) {
-      // Not a list's names: the default order, when there are fields enough.
-      if (fields.size() < LIST_SHAPE.least) return Header::None;
-      layout = ListLayout{};
-      return Header::DefaultOrder;
-    }
-    seen[k] = true;
-    int* const positions[] = {&named.nr, &named.x, &named.y};
-    if (k < 3) *positions[k] = static_cast<int>(i);
+    while (k < 5 && LIST_COLUMNS[k] != name) ++k;
+    named.push_back(k < 5 ? k : -1);
   }
-  layout = named;
-  return Header::Named;
+  std::vector<int> position(5);
+  const Header header = placeColumns(named, position);
+  if (header == Header::DefaultOrder && fields.size() < LIST_SHAPE.least) return Header::None;
+  layout = ListLayout{position[0], position[1], position[2]};
+  return header;
 }
 
 std::string readListPoint(std::string_view content, Separator separator, const ListLayout& layout,

@@ -190,32 +190,50 @@ bool holdsNoNumber(const std::vector<std::string_view>& fields, const LineShape&
   return true;
 }
 
+Header placeColumns(const std::vector<int>& named, std::vector<int>& position) {
+  for (int& p : position) p = -1;
+  std::vector<int> unknown;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const int k = named[i];
+    if (k >= 0 && position[static_cast<std::size_t>(k)] < 0)
+      position[static_cast<std::size_t>(k)] = static_cast<int>(i);
+    else
+      unknown.push_back(static_cast<int>(i));
+  }
+  if (unknown.empty()) return Header::Named;
+  // The fields of unknown names, then those after the header's last, take the
+  // columns left in order: all names unknown is the default order.
+  std::size_t u = 0;
+  int beyond = static_cast<int>(named.size());
+  for (int& p : position)
+    if (p < 0) p = u < unknown.size() ? unknown[u++] : beyond++;
+  return Header::DefaultOrder;
+}
+
 Header readHeader(const std::vector<std::string_view>& fields, RowForm form, bool decimalComma,
                   RowLayout& layout) {
   const LineShape shape = rowShape(form);
   if (fields.empty() || !holdsNoNumber(fields, shape, decimalComma)) return Header::None;
-  RowLayout header;
-  header.form = form;
-  header.listNumbers = layout.listNumbers;
-  for (int& p : header.position) p = -1;
-  bool named = true;
-  for (std::size_t i = 0; i < fields.size() && named; ++i) {
-    const Column column = rowColumn(columnNamed(fields[i]));
-    bool ofForm = false;
-    forEachColumn(form, [&](Column c) { ofForm = ofForm || c == column; });
-    named = ofForm && header.position[column] < 0;
-    if (named) header.position[column] = static_cast<int>(i);
+  std::vector<Column> columns;
+  forEachColumn(form, [&](Column c) { columns.push_back(c); });
+  std::vector<int> named;
+  for (std::string_view field : fields) {
+    const Column column = rowColumn(columnNamed(field));
+    int k = 0;
+    while (k < static_cast<int>(columns.size()) && columns[static_cast<std::size_t>(k)] != column)
+      ++k;
+    named.push_back(k < static_cast<int>(columns.size()) ? k : -1);
   }
-  if (named) {
-    header.fieldCount = static_cast<int>(fields.size());
-    layout = header;
-    return Header::Named;
-  }
-  if (fields.size() < shape.least || fields.size() > shape.most) return Header::None;
+  std::vector<int> position(columns.size());
+  const Header header = placeColumns(named, position);
+  if (header == Header::DefaultOrder && (fields.size() < shape.least || fields.size() > shape.most))
+    return Header::None;
   const bool listNumbers = layout.listNumbers;
   layout = defaultLayout(form);
   layout.listNumbers = listNumbers;
-  return Header::DefaultOrder;
+  for (std::size_t k = 0; k < columns.size(); ++k) layout.position[columns[k]] = position[k];
+  if (header == Header::Named) layout.fieldCount = static_cast<int>(fields.size());
+  return header;
 }
 
 NumberRead readNumber(std::string_view field, bool decimalComma) {

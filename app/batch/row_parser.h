@@ -71,11 +71,19 @@ std::string defaultOrder(RowForm form);
 bool holdsNoNumber(const std::vector<std::string_view>& fields, const LineShape& shape,
                    bool decimalComma);
 
-// A header names its columns (each a column of the form, once; any order), or its
-// names are not known but its field count fits the form: it is then taken in the
-// default order, and the caller notes that.
+// A header names its columns (each a column of the form, once; any order), or some
+// of its names are not known but its field count fits the form: the columns it does
+// not name are then taken in the default order, which is the whole default order
+// when it names none, and the caller notes that.
 enum class Header { None, Named, DefaultOrder };
-inline constexpr char NOTE_DEFAULT_ORDER[] = "column names not known, taken in the default order: ";
+
+// Places a header's fields into a form's columns, `position[k]` the field of its
+// k-th column in the default order: `named[i]` is the column field i names (-1:
+// none of the form's), and fields of names unknown or repeated take the columns
+// left, in order. Named when every field names a column of its own.
+Header placeColumns(const std::vector<int>& named, std::vector<int>& position);
+inline constexpr char NOTE_DEFAULT_ORDER[] =
+    "column names not known; the columns not named in the default order: ";
 
 // Reads the first row line's fields as a header: sets `layout`'s columns from it
 // (its listNumbers stays) unless it is none.

@@ -177,6 +177,21 @@ TEST_F(RowParserTest, HeaderNamesEveryColumnOnce) {
   EXPECT_EQ(readHeader(fields, RowForm::Reference, false, layout), Header::Named);
   fields = {"nr", "xa", "xa", "yb", "alfa", "beta", "xb"};
   EXPECT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::DefaultOrder);
+  // Known names keep their places; the unknown ones take the columns left, in order.
+  fields = {"Nr", "alfa", "beta", "X_A", "Y_A", "X_B", "Y_B"};
+  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::DefaultOrder);
+  const int expected[COLUMN_COUNT] = {0, 3, 4, 5, 6, -1, -1, 1, 2, 7, 8};
+  for (int column = 0; column < COLUMN_COUNT; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(layout.position[column], expected[column]);
+  }
+  RowInput row;
+  parseRow({"1", "60", "55", "5000", "5000", "5300", "5400", "10", "10"}, layout, false, row);
+  EXPECT_EQ(row.failure, "");
+  EXPECT_EQ(row.alpha, 60);
+  EXPECT_EQ(row.xA, 5000);
+  EXPECT_EQ(row.yB, 5400);
+  EXPECT_TRUE(row.hasSigma);
 }
 
 // A first line with no number where a row has numbers is a header; one with some
@@ -258,6 +273,11 @@ TEST_F(RowParserTest, PointListHeader) {
   fields = {"Nr", "X", "Y", "X"};
   EXPECT_EQ(readListHeader(fields, false, layout), Header::DefaultOrder);
   EXPECT_EQ(layout.x, 1);
+  fields = {"Uwagi", "Y", "X", "Numer"};
+  EXPECT_EQ(readListHeader(fields, false, layout), Header::DefaultOrder);
+  EXPECT_EQ(layout.nr, 3);
+  EXPECT_EQ(layout.x, 2);
+  EXPECT_EQ(layout.y, 1);
   fields = {"101", "5000", "Y"};
   EXPECT_EQ(readListHeader(fields, false, layout), Header::None);
   // A header that names no y leaves every line without one.
