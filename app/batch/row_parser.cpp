@@ -120,7 +120,9 @@ std::string_view contentOf(std::string_view line) {
 }
 
 bool isBlank(std::string_view content) {
-  return trim(content).empty();
+  for (char c : content)
+    if (!isSpace(c) && c != ';' && c != ',') return false;
+  return true;
 }
 
 void splitFields(std::string_view content, Separator separator,

@@ -34,7 +34,8 @@ Separator detectSeparator(std::string_view firstLine, const LineShape& shape);
 // The line without its line end (LF, CR LF) and without a comment ('#' to the end).
 std::string_view contentOf(std::string_view line);
 
-// True when nothing but blanks and tabs is left.
+// True when nothing but blanks, tabs, ';' and ',' is left: an empty row of a
+// spreadsheet's export (`;;;;;;`) is a blank line.
 bool isBlank(std::string_view content);
 
 // Splits `content` into `fields`. With ';', ',' or a tab every separator starts a

@@ -112,6 +112,8 @@ TEST_F(RowParserTest, FieldsAndComments) {
   splitFields(",,", Separator::Comma, fields);
   EXPECT_TRUE(fields.empty());
   EXPECT_TRUE(isBlank(contentOf("  \t# only a comment\r\n")));
+  EXPECT_TRUE(isBlank(contentOf(";;\t;, ;\r\n")));
+  EXPECT_FALSE(isBlank(contentOf(";;0;\r\n")));
 }
 
 // Names in either language, case, encoding, with or without a unit.
