@@ -117,7 +117,7 @@ void FieldBookRun::processInput(Input& input) {
     if (number == 1) line = withoutByteOrderMark(line);
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
-    if (!layout.decided && decideLayout(content, layout)) continue;
+    if (!layout.decided && decideLayout(input, number, content, layout)) continue;
     if (parallel) {
       if (!chunk_) chunk_ = takeChunk(input, layout);
       chunk_->lines.push_back({chunk_->text.size(), content.size(), number});
@@ -155,12 +155,15 @@ void FieldBookRun::lineTooLong(const Input& input, std::uint64_t number) {
 
 // The first row line: the separator, and a header if it is one. True when the line
 // was a header (and is no row).
-bool FieldBookRun::decideLayout(std::string_view content, InputLayout& layout) {
+bool FieldBookRun::decideLayout(const Input& input, std::uint64_t number, std::string_view content,
+                                InputLayout& layout) {
   layout.decided = true;
-  layout.separator =
-      options_.separator == Separator::Automatic ? detectSeparator(content) : options_.separator;
-  layout.decimalComma = layout.separator == Separator::Semicolon;
   const RowForm form = referenceForm_ ? RowForm::Reference : RowForm::Inline;
+  layout.separator = options_.separator == Separator::Automatic
+                         ? detectSeparator(content, rowShape(form))
+                         : options_.separator;
+  // A decimal comma wherever a comma does not separate.
+  layout.decimalComma = layout.separator != Separator::Comma;
   layout.layout = defaultLayout(form);
   layout.layout.listNumbers = options_.format == Format::List;
   layout.layout.angles = options_.quality.angles;
@@ -171,13 +174,19 @@ bool FieldBookRun::decideLayout(std::string_view content, InputLayout& layout) {
     styleDecided_ = true;
     OutputStyle& style = writer_.style();
     if (style.format == Format::Csv && !options_.decimalComma &&
-        detectSeparator(content) == Separator::Semicolon) {
+        detectSeparator(content, rowShape(form)) == Separator::Semicolon) {
       style.delimiter = ';';
       style.decimalComma = true;
     }
   }
   splitFields(content, layout.separator, fields_);
-  return readHeader(fields_, form, layout.layout);
+  const Header header = readHeader(fields_, form, layout.decimalComma, layout.layout);
+  if (header == Header::DefaultOrder) {
+    progress_.clear();
+    writeNote(escapedText(input.name) + ":" + std::to_string(number) + ": " + NOTE_DEFAULT_ORDER +
+              defaultOrder(form));
+  }
+  return header != Header::None;
 }
 
 void FieldBookRun::computeRow(const Input& input, std::uint64_t number, std::string_view content,

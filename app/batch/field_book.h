@@ -36,7 +36,8 @@ class FieldBookRun : private GroupListener {
  private:
   void processInput(Input& input);
   void lineTooLong(const Input& input, std::uint64_t number);
-  bool decideLayout(std::string_view content, InputLayout& layout);
+  bool decideLayout(const Input& input, std::uint64_t number, std::string_view content,
+                    InputLayout& layout);
   void computeRow(const Input& input, std::uint64_t number, std::string_view content,
                   const InputLayout& layout);
   void resolveReferences();

@@ -28,6 +28,7 @@ void loadList(const std::string& name, PointMap& points) {
   // A point list keeps its own separator, whatever the rows use.
   Separator separator = Separator::Automatic;
   bool decided = false;
+  ListLayout layout;
   std::uint64_t number = 0;
   const auto problem = [&](const std::string& what) {
     usageError(escapedText(name) + ":" + std::to_string(number) + ": " + what);
@@ -41,10 +42,18 @@ void loadList(const std::string& name, PointMap& points) {
     if (number == 1) line = withoutByteOrderMark(line);
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
-    if (!decided) separator = detectSeparator(content);
-    decided = true;
+    if (!decided) {
+      decided = true;
+      separator = detectSeparator(content, LIST_SHAPE);
+      splitFields(content, separator, fields);
+      const Header header = readListHeader(fields, separator != Separator::Comma, layout);
+      if (header == Header::DefaultOrder)
+        writeNote(escapedText(name) + ":" + std::to_string(number) + ": " + NOTE_DEFAULT_ORDER +
+                  LIST_DEFAULT_ORDER);
+      if (header != Header::None) continue;
+    }
     ListPoint point;
-    const std::string wrong = readListPoint(content, separator, fields, point);
+    const std::string wrong = readListPoint(content, separator, layout, fields, point);
     if (!wrong.empty()) problem(wrong);
     const auto [known, added] = points.emplace(std::string(point.nr), KnownPoint{point.x, point.y});
     const bool again = !listed.insert(known->first).second;

@@ -1,7 +1,9 @@
 #include "app/batch/row_parser.h"
 
 #include <cstring>
+#include <utility>
 
+#include "app/batch/column_names.h"
 #include "app/batch/message_text.h"
 #include "app/batch/point_list.h"
 #include "app/batch/row_compute.h"
@@ -20,17 +22,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool equalsIgnoringCase(std::string_view text, const char* name) {
-  const std::size_t length = std::strlen(name);
-  if (text.size() != length) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != name[i]) return false;
-  }
-  return true;
 }
 
 constexpr const char* COLUMN_NAMES[COLUMN_COUNT] = {"nr", "xa",    "ya",   "xb",      "yb",    "a",
@@ -53,11 +44,70 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// The column a header name stands for in the rows (COLUMN_COUNT: none of theirs).
+Column rowColumn(ColumnName name) {
+  switch (name) {
+    case ColumnName::Nr:
+      return NR;
+    case ColumnName::XA:
+      return XA;
+    case ColumnName::YA:
+      return YA;
+    case ColumnName::XB:
+      return XB;
+    case ColumnName::YB:
+      return YB;
+    case ColumnName::A:
+      return A;
+    case ColumnName::B:
+      return B;
+    case ColumnName::Alpha:
+      return ALPHA;
+    case ColumnName::Beta:
+      return BETA;
+    case ColumnName::MAlpha:
+      return M_ALPHA;
+    case ColumnName::MBeta:
+      return M_BETA;
+    default:
+      return COLUMN_COUNT;
+  }
+}
+
+bool isNumberField(const LineShape& shape, std::size_t i) {
+  return i < 32 && (shape.numbers >> i & 1u) != 0;
+}
+
+// Splitting at a separator fits the form: a count it takes, and no number field
+// holding both a digit and a blank (`000 5000` is two numbers, not one).
+bool splitFits(const std::vector<std::string_view>& fields, const LineShape& shape) {
+  // A header of known names fits whatever its count: a column it lacks fails the rows.
+  bool named = !fields.empty();
+  for (std::string_view field : fields) named = named && columnNamed(field) != ColumnName::Unknown;
+  if (named) return true;
+  if (fields.size() < shape.least || fields.size() > shape.most) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (!isNumberField(shape, i)) continue;
+    bool digit = false, blank = false;
+    for (char c : fields[i]) {
+      digit = digit || isDigit(c);
+      blank = blank || isSpace(c);
+    }
+    if (digit && blank) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-Separator detectSeparator(std::string_view firstLine) {
+Separator detectSeparator(std::string_view firstLine, const LineShape& shape) {
   if (firstLine.find(';') != std::string_view::npos) return Separator::Semicolon;
-  if (firstLine.find(',') != std::string_view::npos) return Separator::Comma;
+  std::vector<std::string_view> fields;
+  for (const auto& [mark, separator] : {std::pair{'\t', Separator::Tab}, {',', Separator::Comma}}) {
+    if (firstLine.find(mark) == std::string_view::npos) continue;
+    splitFields(firstLine, separator, fields);
+    if (splitFits(fields, shape)) return separator;
+  }
   return Separator::Blank;
 }
 
@@ -70,7 +120,9 @@ std::string_view contentOf(std::string_view line) {
 }
 
 bool isBlank(std::string_view content) {
-  return trim(content).empty();
+  for (char c : content)
+    if (!isSpace(c) && c != ';' && c != ',') return false;
+  return true;
 }
 
 void splitFields(std::string_view content, Separator separator,
@@ -94,6 +146,7 @@ void splitFields(std::string_view content, Separator separator,
     const std::size_t end = content.find(mark, start);
     if (end == std::string_view::npos) {
       fields.push_back(trim(content.substr(start)));
+      while (!fields.empty() && fields.back().empty()) fields.pop_back();
       return;
     }
     fields.push_back(trim(content.substr(start, end - start)));
@@ -111,25 +164,83 @@ RowLayout defaultLayout(RowForm form) {
   return layout;
 }
 
-bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout) {
-  RowLayout header;
-  header.form = form;
-  header.listNumbers = layout.listNumbers;
-  header.angles = layout.angles;
-  for (int& p : header.position) p = -1;
+std::string defaultOrder(RowForm form) {
+  std::string names;
+  forEachColumn(form, [&](Column c) {
+    if (!names.empty()) names += ' ';
+    names += COLUMN_NAMES[c];
+  });
+  return names;
+}
+
+LineShape rowShape(RowForm form) {
+  // Every field but the point numbers is a number.
+  if (form == RowForm::Inline) return {7, 9, 0x1FEu};
+  return {5, 7, 0x78u};
+}
+
+bool holdsNoNumber(const std::vector<std::string_view>& fields, const LineShape& shape,
+                   bool decimalComma, AngleUnit angles) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    bool named = false;
-    forEachColumn(form, [&](Column c) {
-      if (!named && header.position[c] < 0 && equalsIgnoringCase(fields[i], COLUMN_NAMES[c])) {
-        header.position[c] = static_cast<int>(i);
-        named = true;
-      }
-    });
-    if (!named) return false;
+    if (!isNumberField(shape, i)) continue;
+    try {
+      if (readNumber(fields[i], decimalComma).status != NumberStatus::NotANumber) return false;
+      if (readAngle(fields[i], decimalComma, angles).status != NumberStatus::NotANumber)
+        return false;
+    } catch (const RowTrap&) {
+      return false;  // a number, if one the row cannot take
+    }
   }
-  header.fieldCount = static_cast<int>(fields.size());
-  layout = header;
   return true;
+}
+
+Header placeColumns(const std::vector<int>& named, std::vector<int>& position) {
+  for (int& p : position) p = -1;
+  std::vector<int> unknown;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    const int k = named[i];
+    if (k >= 0 && position[static_cast<std::size_t>(k)] < 0)
+      position[static_cast<std::size_t>(k)] = static_cast<int>(i);
+    else
+      unknown.push_back(static_cast<int>(i));
+  }
+  if (unknown.empty()) return Header::Named;
+  // The fields of unknown names, then those after the header's last, take the
+  // columns left in order: all names unknown is the default order.
+  std::size_t u = 0;
+  int beyond = static_cast<int>(named.size());
+  for (int& p : position)
+    if (p < 0) p = u < unknown.size() ? unknown[u++] : beyond++;
+  return Header::DefaultOrder;
+}
+
+Header readHeader(const std::vector<std::string_view>& fields, RowForm form, bool decimalComma,
+                  RowLayout& layout) {
+  const LineShape shape = rowShape(form);
+  if (fields.empty() || !holdsNoNumber(fields, shape, decimalComma, layout.angles))
+    return Header::None;
+  std::vector<Column> columns;
+  forEachColumn(form, [&](Column c) { columns.push_back(c); });
+  std::vector<int> named;
+  for (std::string_view field : fields) {
+    const Column column = rowColumn(columnNamed(field));
+    int k = 0;
+    while (k < static_cast<int>(columns.size()) && columns[static_cast<std::size_t>(k)] != column)
+      ++k;
+    named.push_back(k < static_cast<int>(columns.size()) ? k : -1);
+  }
+  std::vector<int> position(columns.size());
+  const Header header = placeColumns(named, position);
+  if (header == Header::DefaultOrder && (fields.size() < shape.least || fields.size() > shape.most))
+    return Header::None;
+  const bool listNumbers = layout.listNumbers;
+  const AngleUnit angles = layout.angles;
+  layout = defaultLayout(form);
+  layout.listNumbers = listNumbers;
+  layout.angles = angles;
+  for (std::size_t k = 0; k < columns.size(); ++k) layout.position[columns[k]] = position[k];
+  if (header == Header::Named) layout.fieldCount = static_cast<int>(fields.size());
+  return header;
 }
 
 NumberRead readNumber(std::string_view field, bool decimalComma) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,19 +18,32 @@ namespace batch {
 // How the fields of a line are separated.
 enum class Separator { Automatic, Semicolon, Comma, Tab, Blank };
 
-// The separator a first line asks for: ';' if it has one, else ',' if it has one,
-// else blanks and tabs.
-Separator detectSeparator(std::string_view firstLine);
+// What a full line of a form holds: at least `least` and at most `most` fields, and
+// a number in each field whose bit is set in `numbers` (bit i: field i, in the
+// form's default order).
+struct LineShape {
+  std::size_t least, most;
+  std::uint32_t numbers;
+};
+
+// The separator a first line asks for: ';' if it has one; else a tab, then ',', if
+// the line has one and splitting at it fits `shape` (column names alone, or a field
+// count it takes and no number field holding a digit and a blank, as a
+// blank-separated line with decimal commas would when split at its commas); else
+// blanks and tabs.
+Separator detectSeparator(std::string_view firstLine, const LineShape& shape);
 
 // The line without its line end (LF, CR LF) and without a comment ('#' to the end).
 std::string_view contentOf(std::string_view line);
 
-// True when nothing but blanks and tabs is left.
+// True when nothing but blanks, tabs, ';' and ',' is left: an empty row of a
+// spreadsheet's export (`;;;;;;`) is a blank line.
 bool isBlank(std::string_view content);
 
 // Splits `content` into `fields`. With ';', ',' or a tab every separator starts a
-// new field (an empty field stays, blanks around a field are trimmed); with blanks,
-// runs of blanks and tabs separate and nothing is empty.
+// new field (an empty field stays, blanks around a field are trimmed) but for empty
+// fields at the end, which are dropped: spreadsheets end rows in separators. With
+// blanks, runs of blanks and tabs separate and nothing is empty.
 void splitFields(std::string_view content, Separator separator,
                  std::vector<std::string_view>& fields);
 
@@ -53,11 +67,34 @@ struct RowLayout {
 inline constexpr char REASON_UNFIT_FOR_LIST[] = "point number unfit for a list: ";
 
 RowLayout defaultLayout(RowForm form);
+LineShape rowShape(RowForm form);
+// The column names in the default order, for a note: `nr xa ya ...`.
+std::string defaultOrder(RowForm form);
 
-// When every field of the line names a column of the form (in any case, each once),
-// the line is a header: sets `layout`'s columns from it (its listNumbers and angles
-// stay) and returns true.
-bool readHeader(const std::vector<std::string_view>& fields, RowForm form, RowLayout& layout);
+// True when no field at a number position of `shape` holds a number: such a first
+// line is a header. A mistyped first row, with some numbers, is none. An angle
+// written in `angles` (D-MM-SS with dms, even a malformed one) counts as a number.
+bool holdsNoNumber(const std::vector<std::string_view>& fields, const LineShape& shape,
+                   bool decimalComma, AngleUnit angles = AngleUnit::Gon);
+
+// A header names its columns (each a column of the form, once; any order), or some
+// of its names are not known but its field count fits the form: the columns it does
+// not name are then taken in the default order, which is the whole default order
+// when it names none, and the caller notes that.
+enum class Header { None, Named, DefaultOrder };
+
+// Places a header's fields into a form's columns, `position[k]` the field of its
+// k-th column in the default order: `named[i]` is the column field i names (-1:
+// none of the form's), and fields of names unknown or repeated take the columns
+// left, in order. Named when every field names a column of its own.
+Header placeColumns(const std::vector<int>& named, std::vector<int>& position);
+inline constexpr char NOTE_DEFAULT_ORDER[] =
+    "column names not known; the columns not named in the default order: ";
+
+// Reads the first row line's fields as a header: sets `layout`'s columns from it
+// (its listNumbers and angles stay) unless it is none.
+Header readHeader(const std::vector<std::string_view>& fields, RowForm form, bool decimalComma,
+                  RowLayout& layout);
 
 // One entry: the whole field must be a number of the program's grammar holding at
 // least one digit, at most NUMBER_TOKEN_MAX characters; a decimal comma is taken as

@@ -240,8 +240,18 @@ TEST_F(AngleUnitsTest, RowsReadThroughTheUnit) {
   layout.angles = AngleUnit::Degree;
   std::vector<std::string_view> fields{"m_beta", "m_alpha", "beta", "alpha", "nr",
                                        "xa",     "ya",      "xb",   "yb"};
-  ASSERT_TRUE(readHeader(fields, RowForm::Inline, layout));
+  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
   EXPECT_EQ(layout.angles, AngleUnit::Degree);
+  // A first row whose only number fields are angles in D-MM-SS, well formed or not,
+  // is a row, never a header in the default order.
+  for (const char* alpha : {"12-30-00", "12-75-00"}) {
+    RowLayout reference = defaultLayout(RowForm::Reference);
+    reference.angles = AngleUnit::Dms;
+    EXPECT_EQ(
+        readHeader({"201", "101", "102", alpha, "10-00-00"}, RowForm::Reference, false, reference),
+        Header::None)
+        << alpha;
+  }
   RowInput row;
   parseRow({"6.48", "3.24", "49.5", "54", "1", "5000", "5000", "5300", "5400"}, layout, false, row);
   ASSERT_EQ(row.failure, "");

@@ -66,7 +66,8 @@ void checkListLine(std::string_view line, std::string_view nr, const PointResult
   if (isBlank(content)) broken("a list line is no blank line", line);
   std::vector<std::string_view> fields;
   ListPoint back;
-  if (!readListPoint(content, detectSeparator(content), fields, back).empty())
+  if (!readListPoint(content, detectSeparator(content, LIST_SHAPE), ListLayout{}, fields, back)
+           .empty())
     broken("a list line reads as a known point", line);
   if (fields.size() != 3) broken("a list line has three fields", line);
   if (back.nr != nr) broken("the point number reads back unchanged", line);
@@ -125,8 +126,9 @@ void fuzzRow(const std::uint8_t* data, std::size_t size) {
   const std::string_view content = contentOf(line);
   if (isBlank(content)) return;
   std::vector<std::string_view> fields;
-  for (Separator separator : {detectSeparator(content), Separator::Semicolon, Separator::Comma,
-                              Separator::Tab, Separator::Blank}) {
+  for (Separator separator :
+       {detectSeparator(content, rowShape(RowForm::Inline)), Separator::Semicolon, Separator::Comma,
+        Separator::Tab, Separator::Blank}) {
     splitFields(content, separator, fields);
     if (separator == Separator::Blank)
       for (std::string_view f : fields)
@@ -138,8 +140,9 @@ void fuzzRow(const std::uint8_t* data, std::size_t size) {
           RowLayout layout = defaultLayout(form);
           layout.listNumbers = listNumbers;
           layout.angles = angles;
-          if (readHeader(fields, form, layout)) continue;
-          checkRow(line, fields, layout, separator == Separator::Semicolon);
+          if (readHeader(fields, form, separator != Separator::Comma, layout) == Header::Named)
+            continue;
+          checkRow(line, fields, layout, separator != Separator::Comma);
         }
       }
     }

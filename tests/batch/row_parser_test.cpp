@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/batch/column_names.h"
 #include "app/batch/message_text.h"
+#include "app/batch/point_list.h"
 #include "app/batch/row_compute.h"
 #include "numerics/extended_arithmetic.h"
 
@@ -57,10 +59,41 @@ TEST_F(RowParserTest, WholeFieldMustBeANumberWithADigit) {
   EXPECT_EQ(readNumber(longest + "0", false).status, NumberStatus::NotANumber);
 }
 
+// The first line decides: ';', then a tab or ',' where splitting there fits the
+// form, else blanks. A blank-separated line with decimal commas splits at its commas
+// into as many fields as a row has, but into numbers with blanks inside.
 TEST_F(RowParserTest, SeparatorOfTheFirstLine) {
-  EXPECT_EQ(detectSeparator("1;2,5;3"), Separator::Semicolon);
-  EXPECT_EQ(detectSeparator("1,2,3"), Separator::Comma);
-  EXPECT_EQ(detectSeparator("1 2\t3"), Separator::Blank);
+  struct SeparatorCase {
+    const char* line;
+    LineShape shape;
+    Separator separator;
+  };
+  const LineShape inline_ = rowShape(RowForm::Inline);
+  const LineShape reference = rowShape(RowForm::Reference);
+  const SeparatorCase cases[] = {
+      {"1;2,5;3", inline_, Separator::Semicolon},
+      {"1\t5000,000\t5000;0", inline_, Separator::Semicolon},
+      {"1,5000,5000,5300,5400,60,55", inline_, Separator::Comma},
+      {"1,5000,5000,5300,5400,60,55,,,", inline_, Separator::Comma},
+      {"P 1, 5000, 5000, 5300, 5400, 60, 55", inline_, Separator::Comma},
+      {"Nr,XA [m],YA [m],XB [m],YB [m],alfa,beta", inline_, Separator::Comma},
+      {"1,5000,5000,5300,5400,60", inline_, Separator::Blank},
+      {"nr,xa,ya,xb,yb,alpha", inline_, Separator::Comma},
+      {"1 5000,000 5000,000 5300,000 5400,000 60,0000 55,0000", inline_, Separator::Blank},
+      {"1 5000,0 5000,0 5300,0 5400,0 60,0 55,0 10,0 10,0", inline_, Separator::Blank},
+      {"201 101 102 46,5841 101,0569 10,0 10,0", reference, Separator::Blank},
+      {"201,101,102,46.5841,101.0569", reference, Separator::Comma},
+      {"1\t5000,000\t5000,000\t5300,000\t5400,000\t60,0000\t55,0000\t", inline_, Separator::Tab},
+      {"1 \t 5000\t\t5000   5300 5400 60 55", inline_, Separator::Blank},
+      {"1 2\t3", inline_, Separator::Blank},
+      {"101 5000,00 5000,00 212,40 osnowa", LIST_SHAPE, Separator::Blank},
+      {"101,5000.00,5000.00", LIST_SHAPE, Separator::Comma},
+      {"101\t5000,00\t5000,00", LIST_SHAPE, Separator::Tab},
+  };
+  for (const SeparatorCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(detectSeparator(c.line, c.shape), c.separator);
+  }
 }
 
 TEST_F(RowParserTest, FieldsAndComments) {
@@ -71,33 +104,189 @@ TEST_F(RowParserTest, FieldsAndComments) {
   EXPECT_EQ(fields, (std::vector<std::string_view>{"a", "b", "", "c"}));
   splitFields("p 1\t2", Separator::Tab, fields);
   EXPECT_EQ(fields, (std::vector<std::string_view>{"p 1", "2"}));
+  // Separators at the end of a row, as spreadsheets write them, add no field.
+  splitFields("a;;b; ;;", Separator::Semicolon, fields);
+  EXPECT_EQ(fields, (std::vector<std::string_view>{"a", "", "b"}));
+  splitFields("a\t\t", Separator::Tab, fields);
+  EXPECT_EQ(fields, (std::vector<std::string_view>{"a"}));
+  splitFields(",,", Separator::Comma, fields);
+  EXPECT_TRUE(fields.empty());
   EXPECT_TRUE(isBlank(contentOf("  \t# only a comment\r\n")));
+  EXPECT_TRUE(isBlank(contentOf(";;\t;, ;\r\n")));
+  EXPECT_FALSE(isBlank(contentOf(";;0;\r\n")));
+}
+
+// Names in either language, case, encoding, with or without a unit.
+TEST_F(RowParserTest, ColumnNames) {
+  struct NameCase {
+    const char* field;
+    ColumnName column;
+  };
+  const NameCase cases[] = {
+      {"Nr", ColumnName::Nr},
+      {"NUMER", ColumnName::Nr},
+      {"Pkt", ColumnName::Nr},
+      {"punkt", ColumnName::Nr},
+      {"Point", ColumnName::Nr},
+      {"ID", ColumnName::Nr},
+      {"XA [m]", ColumnName::XA},
+      {"yb m", ColumnName::YB},
+      {"Alfa", ColumnName::Alpha},
+      {"ALPHA [g]", ColumnName::Alpha},
+      {"\xCE\xB1", ColumnName::Alpha},                 // α
+      {"k\xC4\x85t \xCE\xB1 [g]", ColumnName::Alpha},  // kąt α [g]
+      {"K\xC4\x84T  A gon", ColumnName::Alpha},        // KĄT  A gon
+      {"k\xB9t a", ColumnName::Alpha},                 // kąt a, Windows-1250
+      {"K\xA5T B [\xB0]", ColumnName::Beta},           // KĄT B [°], Windows-1250
+      {"kąt β \xC2\xB0", ColumnName::Beta},            // kąt β °
+      {"\xCE\x92", ColumnName::Beta},                  // Β
+      {"m_alfa [cc]", ColumnName::MAlpha},
+      {"M\xCE\xB1 cc", ColumnName::MAlpha},  // Mα cc
+      {"m\xCE\xB2", ColumnName::MBeta},      // mβ
+      {"M_Beta", ColumnName::MBeta},
+      {"Stanowisko A", ColumnName::A},
+      {"SB", ColumnName::B},
+      {"a", ColumnName::A},
+      {"X", ColumnName::X},
+      {"Wys [m]", ColumnName::H},
+      {"Z", ColumnName::H},
+      {"Kod", ColumnName::Code},
+      {"x_a", ColumnName::Unknown},
+      {"alfa beta", ColumnName::Unknown},
+      {"[m]", ColumnName::Unknown},
+      {"m", ColumnName::Unknown},
+      {"kąt", ColumnName::Unknown},
+      {"k\xC4t a", ColumnName::Unknown},  // a byte of neither encoding's ą
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(columnNamed(c.field), c.column);
+  }
 }
 
 TEST_F(RowParserTest, HeaderNamesEveryColumnOnce) {
   RowLayout layout = defaultLayout(RowForm::Inline);
-  std::vector<std::string_view> fields{"Beta", "NR", "alpha", "xa", "ya", "xb", "yb"};
-  ASSERT_TRUE(readHeader(fields, RowForm::Inline, layout));
+  std::vector<std::string_view> fields{"Beta", "NR", "kąt α [g]", "xa", "ya", "xb", "yb"};
+  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
   EXPECT_EQ(layout.position[BETA], 0);
   EXPECT_EQ(layout.position[NR], 1);
+  EXPECT_EQ(layout.position[ALPHA], 2);
   EXPECT_EQ(layout.position[M_ALPHA], -1);
-  fields = {"nr", "xa", "xa"};
-  EXPECT_FALSE(readHeader(fields, RowForm::Inline, layout));
+  // Names of another form, or a name twice: known names that place no column.
+  fields = {"nr", "a", "b", "alpha", "beta", "xa", "ya"};
+  EXPECT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::DefaultOrder);
   fields = {"nr", "a", "b", "alpha", "beta"};
-  EXPECT_FALSE(readHeader(fields, RowForm::Inline, layout));
-  EXPECT_TRUE(readHeader(fields, RowForm::Reference, layout));
-  fields = {"1", "5000", "5000", "5300", "5400", "60", "55"};
-  EXPECT_FALSE(readHeader(fields, RowForm::Inline, layout));
+  EXPECT_EQ(readHeader(fields, RowForm::Reference, false, layout), Header::Named);
+  fields = {"nr", "xa", "xa", "yb", "alfa", "beta", "xb"};
+  EXPECT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::DefaultOrder);
+  // Known names keep their places; the unknown ones take the columns left, in order.
+  fields = {"Nr", "alfa", "beta", "X_A", "Y_A", "X_B", "Y_B"};
+  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::DefaultOrder);
+  const int expected[COLUMN_COUNT] = {0, 3, 4, 5, 6, -1, -1, 1, 2, 7, 8};
+  for (int column = 0; column < COLUMN_COUNT; ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(layout.position[column], expected[column]);
+  }
+  RowInput row;
+  parseRow({"1", "60", "55", "5000", "5000", "5300", "5400", "10", "10"}, layout, false, row);
+  EXPECT_EQ(row.failure, "");
+  EXPECT_EQ(row.alpha, 60);
+  EXPECT_EQ(row.xA, 5000);
+  EXPECT_EQ(row.yB, 5400);
+  EXPECT_TRUE(row.hasSigma);
+}
+
+// A first line with no number where a row has numbers is a header; one with some
+// numbers is a row, which fails if it is mistyped. Unknown names keep the default
+// order when their count fits.
+TEST_F(RowParserTest, HeaderIsALineWithoutNumbers) {
+  struct HeaderCase {
+    std::vector<std::string_view> fields;
+    RowForm form;
+    bool decimalComma;
+    Header header;
+  };
+  const HeaderCase cases[] = {
+      {{"1", "5000", "5000", "5300", "5400", "60", "55"}, RowForm::Inline, false, Header::None},
+      {{"1", "5000", "5000", "5300", "5400", "6O", "55"}, RowForm::Inline, false, Header::None},
+      {{"1", "5000,5", "X", "Y", "Z", "W", "V"}, RowForm::Inline, true, Header::None},
+      {{"1", "1e99999", "X", "Y", "Z", "W", "V"}, RowForm::Inline, false, Header::None},
+      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1", "B1"},
+       RowForm::Inline,
+       false,
+       Header::DefaultOrder},
+      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1", "B1", "sA", "sB"},
+       RowForm::Inline,
+       false,
+       Header::DefaultOrder},
+      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1"}, RowForm::Inline, false, Header::None},
+      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1", "B1", "sA", "sB", "uwagi"},
+       RowForm::Inline,
+       false,
+       Header::None},
+      {{"201", "101", "102", "kat1", "kat2"}, RowForm::Reference, false, Header::DefaultOrder},
+      {{"201", "101", "102", "46,5", "kat2"}, RowForm::Reference, true, Header::None},
+      {{"nr", "xa", "ya"}, RowForm::Inline, false, Header::Named},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fields[0]) + " " + std::string(c.fields[1]));
+    RowLayout layout = defaultLayout(c.form);
+    layout.listNumbers = true;
+    layout.position[NR] = 5;  // overwritten by any header
+    EXPECT_EQ(readHeader(c.fields, c.form, c.decimalComma, layout), c.header);
+    if (c.header == Header::DefaultOrder) {
+      const RowLayout expected = defaultLayout(c.form);
+      for (int column = 0; column < COLUMN_COUNT; ++column)
+        EXPECT_EQ(layout.position[column], expected.position[column]);
+      EXPECT_TRUE(layout.listNumbers);
+    }
+  }
 }
 
 TEST_F(RowParserTest, HeaderWithoutARequiredColumnFailsEachRow) {
   RowLayout layout;
   std::vector<std::string_view> fields{"nr", "xa", "ya", "xb", "yb", "alpha"};
-  ASSERT_TRUE(readHeader(fields, RowForm::Inline, layout));
+  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
   RowInput row;
   fields = {"1", "5000", "5000", "5300", "5400", "60"};
   parseRow(fields, layout, false, row);
   EXPECT_EQ(row.failure, "missing field: beta");
+}
+
+// A point list's header names nr x y [h] [code] in any order; its lines are then
+// read by it, with the decimal comma of any separator but the comma.
+TEST_F(RowParserTest, PointListHeader) {
+  ListLayout layout;
+  std::vector<std::string_view> fields{"Kod", "Y [m]", "H", "Nr", "x [m]"};
+  ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
+  ListPoint point;
+  EXPECT_EQ(
+      readListPoint("osnowa;5000,25;212;101;6000,5;;", Separator::Semicolon, layout, fields, point),
+      "");
+  EXPECT_EQ(point.nr, "101");
+  EXPECT_EQ(point.x, 6000.5);
+  EXPECT_EQ(point.y, 5000.25);
+  EXPECT_EQ(readListPoint("k 5000,25 212 101", Separator::Blank, layout, fields, point),
+            "a known point needs nr x y");
+  EXPECT_EQ(readListPoint("k,5000.25,212,101,6000,5", Separator::Comma, layout, fields, point), "");
+  EXPECT_EQ(point.x, 6000);
+  fields = {"Nr", "X", "Y"};
+  ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
+  fields = {"Nr", "X", "Y", "X"};
+  EXPECT_EQ(readListHeader(fields, false, layout), Header::DefaultOrder);
+  EXPECT_EQ(layout.x, 1);
+  fields = {"Uwagi", "Y", "X", "Numer"};
+  EXPECT_EQ(readListHeader(fields, false, layout), Header::DefaultOrder);
+  EXPECT_EQ(layout.nr, 3);
+  EXPECT_EQ(layout.x, 2);
+  EXPECT_EQ(layout.y, 1);
+  fields = {"101", "5000", "Y"};
+  EXPECT_EQ(readListHeader(fields, false, layout), Header::None);
+  // A header that names no y leaves every line without one.
+  fields = {"Nr", "X"};
+  ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
+  EXPECT_EQ(readListPoint("101 5000 5000", Separator::Blank, layout, fields, point),
+            "a known point needs nr x y");
 }
 
 // For list output a row whose number would not read back from a point list fails,
@@ -126,7 +315,7 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
   RowLayout layout = defaultLayout(RowForm::Inline);
   layout.listNumbers = true;
   std::vector<std::string_view> fields{"NR", "XA", "YA", "XB", "YB", "ALPHA", "BETA"};
-  ASSERT_TRUE(readHeader(fields, RowForm::Inline, layout));
+  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.nr);
     fields = {c.nr, "5000", "5000", "5300", "5400", "x", "55"};
