@@ -6,6 +6,7 @@
 #include "app/batch/line_reader.h"
 #include "app/batch/message_text.h"
 #include "app/batch/messages.h"
+#include "app/batch/texts.h"
 
 namespace batch {
 
@@ -183,8 +184,8 @@ bool FieldBookRun::decideLayout(const Input& input, std::uint64_t number, std::s
   const Header header = readHeader(fields_, form, layout.decimalComma, layout.layout);
   if (header == Header::DefaultOrder) {
     progress_.clear();
-    writeNote(escapedText(input.name) + ":" + std::to_string(number) + ": " + NOTE_DEFAULT_ORDER +
-              defaultOrder(form));
+    writeNote(NOTE_DEFAULT_ORDER + defaultOrder(form),
+              escapedText(input.name) + ":" + std::to_string(number) + ": ");
   }
   return header != Header::None;
 }
@@ -230,7 +231,8 @@ void FieldBookRun::resolveReferences() {
 }
 
 // FILE:LINE: NR: reason, or FILE:LINE: reason for a row without a number. The input
-// fields in it (the number, and those the reason names) are quoted.
+// fields in it (the number, and those the reason names) are quoted; the reason, kept
+// in English for the results, is written in the language chosen.
 void FieldBookRun::report(const RowPlace& place, std::string_view nr, const std::string& reason) {
   progress_.clear();
   std::string message = escapedText(*place.input);
@@ -241,7 +243,7 @@ void FieldBookRun::report(const RowPlace& place, std::string_view nr, const std:
     message += quotedField(nr);
     message += ": ";
   }
-  message += reason;
+  message += localized(reason);
   message += LINE_END;
   writeError(message);
 }

@@ -13,6 +13,7 @@
 #include "app/batch/messages.h"
 #include "app/batch/point_list.h"
 #include "app/batch/row_parser.h"
+#include "app/batch/texts.h"
 
 namespace batch {
 
@@ -31,7 +32,7 @@ void loadList(const std::string& name, PointMap& points) {
   ListLayout layout;
   std::uint64_t number = 0;
   const auto problem = [&](const std::string& what) {
-    usageError(escapedText(name) + ":" + std::to_string(number) + ": " + what);
+    usageError(what, escapedText(name) + ":" + std::to_string(number) + ": ");
   };
   for (;;) {
     const LineStatus status = reader.next(line);
@@ -48,8 +49,8 @@ void loadList(const std::string& name, PointMap& points) {
       splitFields(content, separator, fields);
       const Header header = readListHeader(fields, separator != Separator::Comma, layout);
       if (header == Header::DefaultOrder)
-        writeNote(escapedText(name) + ":" + std::to_string(number) + ": " + NOTE_DEFAULT_ORDER +
-                  LIST_DEFAULT_ORDER);
+        writeNote(std::string(NOTE_DEFAULT_ORDER) + LIST_DEFAULT_ORDER,
+                  escapedText(name) + ":" + std::to_string(number) + ": ");
       if (header != Header::None) continue;
     }
     ListPoint point;

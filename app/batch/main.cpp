@@ -25,6 +25,7 @@
 #include "app/batch/safe_output.h"
 #include "app/batch/signals.h"
 #include "app/batch/standard_descriptors.h"
+#include "app/batch/texts.h"
 #include "numerics/extended_arithmetic.h"
 
 #ifndef WCIECIE_VERSION
@@ -47,19 +48,23 @@ std::unique_ptr<OutputSink> openOutput(const std::string& file, const OutputTarg
   if (file.empty() || target.standardOutput) return std::make_unique<StreamOutput>();
   if (!target.replace) {
     auto direct = std::make_unique<StreamOutput>();
-    if (!direct->open(file)) usageError("cannot write " + escapedText(file) + ": " + direct->error);
+    if (!direct->open(file))
+      usageError("cannot write " + escapedText(file) + ": " + localized(direct->error));
     return direct;
   }
   auto replaced = std::make_unique<ReplacedFile>(target.path);
-  if (!replaced->open()) usageError("cannot write " + escapedText(file) + ": " + replaced->error);
+  if (!replaced->open())
+    usageError("cannot write " + escapedText(file) + ": " + localized(replaced->error));
   return replaced;
 }
 
 int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
+  setLanguage(chosenLanguage(argc, argv));
   Options options;
   std::string problem;
   if (!parseOptions(argc, argv, options, problem)) usageError(problem);
-  if (options.help) return writeStandardOutput(withLineEnds(helpText()));
+  if (options.hasLanguage) setLanguage(options.language);
+  if (options.help) return writeStandardOutput(withLineEnds(helpText().c_str()));
   if (options.version)
     return writeStandardOutput(std::string(PROGRAM) + " " + WCIECIE_VERSION +
                                std::string(LINE_END));
@@ -87,7 +92,7 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
     return 1;
   }
   if (!sink->finish()) {
-    writeNote("cannot write " + outputName(options) + ": " + sink->error);
+    writeNote("cannot write " + outputName(options) + ": " + localized(sink->error));
     sink->abandon();
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/batch/output_format.h"
+#include "app/batch/texts.h"
 #ifdef _WIN32
 #include <windows.h>
 
@@ -29,13 +30,14 @@ void writeError(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-void usageError(const std::string& problem) {
-  writeError(std::string(PROGRAM) + ": " + problem + " (try --help)" + std::string(LINE_END));
+void usageError(const std::string& problem, const std::string& where) {
+  writeError(std::string(PROGRAM) + ": " + where + localized(problem) + localized(" (try --help)") +
+             std::string(LINE_END));
   std::exit(2);
 }
 
-void writeNote(const std::string& text) {
-  writeError(std::string(PROGRAM) + ": " + text + std::string(LINE_END));
+void writeNote(const std::string& text, const std::string& where) {
+  writeError(std::string(PROGRAM) + ": " + where + localized(text) + std::string(LINE_END));
 }
 
 std::string withLineEnds(const char* text) {

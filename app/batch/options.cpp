@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/batch/message_text.h"
+#include "app/batch/texts.h"
 
 namespace batch {
 
@@ -23,6 +24,7 @@ enum LongOnly : int {
   OPT_COLUMNS,
   OPT_CRS,
   OPT_ANGLES,
+  OPT_LANG,
 };
 
 const option LONG_OPTIONS[] = {
@@ -39,6 +41,7 @@ const option LONG_OPTIONS[] = {
     {"columns", required_argument, nullptr, OPT_COLUMNS},
     {"crs", required_argument, nullptr, OPT_CRS},
     {"angles", required_argument, nullptr, OPT_ANGLES},
+    {"lang", required_argument, nullptr, OPT_LANG},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -186,6 +189,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
       case OPT_SIGMA_ANGLE:
         sigmaAngle = optarg;
         break;
+      case OPT_LANG:
+        if (!languageNamed(optarg, options.language)) return bad();
+        options.hasLanguage = true;
+        break;
       case OPT_ANGLES:
         if (!angleUnitNamed(optarg, options.quality.angles)) return bad();
         break;
@@ -248,41 +255,29 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
 }
 
 std::string outputName(const Options& options) {
-  return options.outputFile.empty() ? std::string("standard output")
+  return options.outputFile.empty() ? localized("standard output")
                                     : escapedText(options.outputFile);
 }
 
-const char* helpText() {
-  return "Usage: wciecie-batch [OPTION]... [FILE]...\n"
-         "Forward angular intersection of many points, row by row, with the arithmetic of\n"
-         "wciecie. Reads the FILEs, or standard input when there is none or FILE is -.\n"
-         "\n"
-         "Rows: nr xa ya xb yb alpha beta [m_alpha m_beta]     (angles in grads, m_ in cc)\n"
-         "  or, with --points: nr a b alpha beta [m_alpha m_beta]   (A and B by number)\n"
-         "\n"
-         "  --points FILE      known points, one 'nr x y [h] [code]' a line\n"
-         "  -o, --output FILE  write the results into FILE, replaced only at the end\n"
-         "  --format FORMAT    list (nr X Y, the default), csv or tsv (every figure),\n"
-         "                     dxf (points and their numbers for CAD) or geojson\n"
-         "  --decimal-comma    csv: ';' and decimal commas; tsv: decimal commas\n"
-         "  --columns NAMES    csv, tsv: the columns, named as in the header, in order\n"
-         "  --crs EPSG:NNNN    geojson: the coordinate reference system of X and Y\n"
-         "  --decimals N       decimals of the coordinates, 0 to 9 (default 3)\n"
-         "  --separator SEP    of the input: ';', ',', tab or space (default: decided by\n"
-         "                     its first line)\n"
-         "  --max-diff M       largest distance between two determinations of a point,\n"
-         "                     metres (default 0.05)\n"
-         "  --angles UNIT      gon (the default), deg (decimal degrees) or dms (D-MM-SS or\n"
-         "                     D.MMSS); with deg and dms m_ and --sigma-angle are seconds\n"
-         "  --min-angle G      smallest good angle at P, in the unit (default 30 gon)\n"
-         "  --sigma-angle CC   standard deviation of the angles of rows without their own\n"
-         "  --jobs N           worker threads for inline rows (default: one per core)\n"
-         "  -q, --quiet        no progress line\n"
-         "  -h, --help         this text\n"
-         "  -V, --version      the version\n"
-         "\n"
-         "Exit status: 0 every row computed (weak points included), 1 a row failed or the\n"
-         "output could not be written, 2 a usage error. See wciecie-batch(1).\n";
+Language chosenLanguage(int argc, char** argv) {
+  Language chosen = languageOfEnvironment();
+  constexpr std::string_view LANG = "--lang";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    Language named;
+    if (argument == LANG && i + 1 < argc) {
+      if (languageNamed(argv[++i], named)) chosen = named;
+    } else if (argument.starts_with(LANG) && argument.size() > LANG.size() &&
+               argument[LANG.size()] == '=') {
+      if (languageNamed(argument.substr(LANG.size() + 1), named)) chosen = named;
+    }
+  }
+  return chosen;
+}
+
+std::string helpText() {
+  return localized(HELP_TEXT);
 }
 
 }  // namespace batch

@@ -7,6 +7,7 @@
 #include "app/batch/output_format.h"
 #include "app/batch/row_compute.h"
 #include "app/batch/row_parser.h"
+#include "app/batch/texts.h"
 
 namespace batch {
 
@@ -26,17 +27,24 @@ struct Options {
   bool quiet = false;
   bool help = false;
   bool version = false;
+  bool hasLanguage = false;  // --lang given: it overrides the environment
+  Language language = Language::English;
 };
 
 // Reads the command line. On a problem returns false with `problem` set to the
 // text of the one-line usage error (without the program name and the hint).
 bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
 
-// Where the results go, as a message names it: "standard output", or the file's
-// name with its control bytes quoted.
+// Where the results go, as a message names it: "standard output" (in the language
+// chosen), or the file's name with its control bytes quoted.
 std::string outputName(const Options& options);
 
-// The text of --help.
-const char* helpText();
+// The text of --help, in the language chosen.
+std::string helpText();
+
+// The language of the messages: --lang when given (its last value), else the
+// environment's. Read ahead of the other options, so that a usage error among them
+// is already in that language; a bad value is left to parseOptions.
+Language chosenLanguage(int argc, char** argv);
 
 }  // namespace batch

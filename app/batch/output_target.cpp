@@ -14,6 +14,7 @@
 #include "app/batch/message_text.h"
 #include "app/batch/messages.h"
 #include "app/batch/standard_descriptors.h"
+#include "app/batch/texts.h"
 #include "app/batch/wide_names.h"
 
 namespace batch {
@@ -21,7 +22,7 @@ namespace batch {
 namespace {
 
 [[noreturn]] void refuse(const std::string& file, const std::string& why) {
-  usageError("cannot write " + escapedText(file) + ": " + why);
+  usageError("cannot write " + escapedText(file) + ": " + localized(why));
 }
 
 [[noreturn]] void refuse(const std::string& file, int code) {

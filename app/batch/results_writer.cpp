@@ -4,6 +4,7 @@
 
 #include "app/batch/messages.h"
 #include "app/batch/signals.h"
+#include "app/batch/texts.h"
 
 namespace batch {
 
@@ -50,7 +51,7 @@ void ResultsWriter::writeOut(bool all) {
   if (!sink_.write(out_.data(), out_.size())) {
     progress_.clear();
     if (sink_.readerGone) endForBrokenPipe();
-    writeNote("cannot write " + destination_ + ": " + sink_.error);
+    writeNote("cannot write " + destination_ + ": " + localized(sink_.error));
     sink_.abandon();
     // Worker threads may still be computing: nothing of theirs is destroyed.
     std::_Exit(1);
