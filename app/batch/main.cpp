@@ -37,7 +37,7 @@ using namespace batch;
 namespace {
 
 int writeStandardOutput(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  writeText(stdout, text);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

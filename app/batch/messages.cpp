@@ -14,20 +14,25 @@
 namespace batch {
 
 // Messages are UTF-8. A Windows console shows them in its own code page, which
-// would garble a file name's ł: there they go as UTF-16; a file or a pipe gets the
-// bytes.
-void writeError(const std::string& text) {
+// would garble a file name's ł and every Polish message: there they go as UTF-16; a
+// file or a pipe gets the bytes.
+void writeText(std::FILE* stream, const std::string& text) {
 #ifdef _WIN32
-  const HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  const HANDLE console = GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   DWORD mode = 0;
   if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
+    std::fflush(stream);  // what went before through the stream stays before
     const std::wstring wide = wideText(text);
     DWORD written = 0;
     if (WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
       return;
   }
 #endif
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void writeError(const std::string& text) {
+  writeText(stderr, text);
 }
 
 void usageError(const std::string& problem, const std::string& where) {

@@ -3,11 +3,16 @@
 // chosen (texts.h).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace batch {
 
 inline constexpr char PROGRAM[] = "wciecie-batch";
+
+// Writes the UTF-8 `text` to `stream` (standard output or error): on a Windows
+// console as its characters, elsewhere as its bytes.
+void writeText(std::FILE* stream, const std::string& text);
 
 // Writes `text` to standard error as it stands.
 void writeError(const std::string& text);

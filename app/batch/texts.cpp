@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace batch {
 
 const char HELP_TEXT[] =
@@ -224,6 +228,10 @@ Language languageOfEnvironment() {
     if (value && *value)
       return std::string_view(value).starts_with("pl") ? Language::Polish : Language::English;
   }
+#ifdef _WIN32
+  // Windows sets none of them: its locale is the user's language of the interface.
+  if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_POLISH) return Language::Polish;
+#endif
   return Language::English;
 }
 

@@ -14,7 +14,8 @@ namespace batch {
 enum class Language { English, Polish };
 
 // The language of the environment: LC_ALL when set and not empty, else LC_MESSAGES,
-// else LANG; Polish when that value starts with "pl".
+// else LANG; Polish when that value starts with "pl". On Windows, with none of them
+// set, the user's language of the interface.
 Language languageOfEnvironment();
 
 // "pl" or "en" (the values of --lang); false for any other.
