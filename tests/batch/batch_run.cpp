@@ -41,11 +41,19 @@ std::vector<std::string> WorkFolder::names() const {
   return names;
 }
 
+void englishMessages() {
+  setenv("LANG", "C", 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+}
+
 namespace {
 
 // In the child, before the program replaces it: the start a test asks for, from a
 // known state whatever the test process itself ignores or blocks.
 void enterSurroundings(const Surroundings& surroundings) {
+  englishMessages();
+  for (const auto& [name, value] : surroundings.environment) setenv(name.c_str(), value.c_str(), 1);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) signal(s, SIG_DFL);
   for (int s : surroundings.ignoredSignals) signal(s, SIG_IGN);
   sigset_t none;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -41,7 +42,14 @@ struct Surroundings {
   std::vector<int> ignoredSignals;  // ignored at start, as nohup or a script's `&` leaves them
   rlim_t fileSizeLimit = RLIM_INFINITY;
   int user = -1;  // >= 0: run as this user and group id, not as the test's
+  // Locale variables set after englishMessages(), e.g. {"LC_ALL", "pl_PL.UTF-8"}.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
+
+// In a child about to start the program: LANG=C, and LC_ALL and LC_MESSAGES unset,
+// so that its messages are English whatever the locale of the machine running the
+// tests. Every start of the program here goes through it.
+void englishMessages();
 
 // Runs the program with `arguments` in `folder`, standard input from `input` (a
 // file's path; empty: /dev/null).

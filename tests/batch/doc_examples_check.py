@@ -6,6 +6,8 @@ import shlex
 import subprocess
 import sys
 
+from read_back_common import english_environment
+
 PROMPT = "$ cd examples && wciecie-batch "
 
 
@@ -50,7 +52,8 @@ def main():
             sys.exit(f"FAILED: {name} shows no example to check")
         for command, shown in found:
             done = subprocess.run([exe, *shlex.split(command)], cwd=examples, check=False,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  env=english_environment())
             output = done.stdout.decode("utf-8").replace("\r\n", "\n")
             if not matches(shown, output):
                 sys.exit(f"FAILED: {name}: wciecie-batch {command}\nshown:\n" +

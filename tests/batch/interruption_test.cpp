@@ -148,6 +148,7 @@ TEST(StandardOutput, FailedWriteIsReported) {
   const fs::path folder = work.path();
   const pid_t child = child_process::startChild(setup, [folder] {
     if (chdir(folder.c_str()) != 0) _exit(126);
+    batch_test::englishMessages();
     child_process::execute({WCIECIE_BATCH_EXE, "rows.txt"});
   });
   EXPECT_EQ(child_process::waitForExit(child, 60), 1);

@@ -132,6 +132,7 @@ TEST(LongLines, EndlessLineAsTheFieldBookKeepsMemoryFlat) {
   setup.output = open("/dev/null", O_WRONLY);
   setup.error = err;
   const pid_t child = child_process::startChild(setup, [] {
+    batch_test::englishMessages();
     child_process::execute({WCIECIE_BATCH_EXE, "--jobs", "2", "/dev/zero"});
   });
   close(setup.input);
@@ -163,6 +164,7 @@ TEST(LongLines, RowsAtTheLimitKeepMemoryFlat) {
   setup.output = null;
   setup.error = null;
   const pid_t child = child_process::startChild(setup, [] {
+    batch_test::englishMessages();
     child_process::execute({WCIECIE_BATCH_EXE, "--jobs", "2", "-"});
   });
   close(null);

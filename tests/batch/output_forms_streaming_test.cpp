@@ -37,6 +37,7 @@ TEST_P(OutputForms, FirstBlockArrivesWhileTheInputIsOpen) {
   setup.error = null;
   const std::string format = GetParam().format;
   const pid_t child = child_process::startChild(setup, [&] {
+    batch_test::englishMessages();
     child_process::execute({WCIECIE_BATCH_EXE, "--jobs", "1", "--format", format, "-"});
   });
   close(null);

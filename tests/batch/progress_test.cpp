@@ -57,7 +57,10 @@ std::string errorOnTerminal(const std::vector<std::string>& options) {
   setup.error = slave;
   std::vector<std::string> argv{WCIECIE_BATCH_EXE};
   argv.insert(argv.end(), options.begin(), options.end());
-  const pid_t child = child_process::startChild(setup, [argv] { child_process::execute(argv); });
+  const pid_t child = child_process::startChild(setup, [argv] {
+    batch_test::englishMessages();
+    child_process::execute(argv);
+  });
   input.closeReader();
   close(slave);
   close(setup.output);

@@ -9,10 +9,19 @@ import sys
 SKIP = 77  # the tests' SKIP_RETURN_CODE
 
 
+def english_environment():
+    """The environment with the program's messages in English whatever the machine's
+    locale: LANG=C, LC_ALL and LC_MESSAGES unset."""
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in ("LC_ALL", "LC_MESSAGES")}
+    environment["LANG"] = "C"
+    return environment
+
+
 def run(exe, data, *args, expect_exit=1):
     """Standard output of wciecie-batch run in `data` with `args`, as bytes."""
     done = subprocess.run([exe, "--quiet", *args], cwd=data, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, check=False)
+                          stderr=subprocess.PIPE, check=False, env=english_environment())
     if done.returncode != expect_exit:
         sys.exit(f"{args}: exit {done.returncode}, expected {expect_exit}: {done.stderr!r}")
     # The Windows program ends its lines with CR LF; the readers take either.

@@ -48,6 +48,7 @@ LimitedRun runLimited(const fs::path& folder, const std::vector<std::string>& ar
   const pid_t child = child_process::startChild(setup, [&] {
     const rlimit limit{addressSpace, addressSpace};
     if (setrlimit(RLIMIT_AS, &limit) != 0 || chdir(folder.c_str()) != 0) _exit(126);
+    batch_test::englishMessages();
     child_process::execute(argv);
   });
   LimitedRun run;

@@ -23,7 +23,11 @@ CASES=$(realpath "${2:-$(dirname "$0")/../data/batch_cases}")
 source "$(dirname "$0")/wine_environment.sh"
 # Wine reads the Unix command line and file names in the locale's character set:
 # UTF-8, so that the cases' names outside the ANSI code page reach the program whole.
+# The program takes its messages' language from LC_ALL first: C, English, as the
+# expected texts are (a case asks for Polish with --lang pl).
 export LC_ALL=C.UTF-8
+unset LC_MESSAGES
+export LANG=C
 
 FAILURES=0
 RUNS=0
