@@ -91,6 +91,20 @@ TEST(Progress, ShownOnATerminalOnceTheRunLastsASecond) {
   EXPECT_EQ(seen[seen.size() - summary.size() - 1], '\r');
 }
 
+TEST(Progress, InPolishWithTheMessages) {
+  const std::string seen = errorOnTerminal({"--jobs", "1", "--lang", "pl"});
+  const std::size_t first = seen.find('\r');
+  ASSERT_NE(first, std::string::npos) << seen;
+  EXPECT_NE(seen.find(" wierszy, ", first), std::string::npos) << seen;
+  EXPECT_NE(seen.find(" wierszy/s", first), std::string::npos) << seen;
+  EXPECT_EQ(seen.find(" rows", first), std::string::npos) << seen;
+  const std::string summary =
+      "wciecie-batch: wiersze wczytane: 50000, punkty obliczone: 50000, s\u0142abe: 0, "
+      "nieudane: 0\n";
+  ASSERT_GE(seen.size(), summary.size());
+  EXPECT_EQ(seen.substr(seen.size() - summary.size()), summary);
+}
+
 TEST(Progress, NoneWithQuiet) {
   const std::string seen = errorOnTerminal({"--jobs", "2", "--quiet"});
   EXPECT_EQ(seen, "wciecie-batch: 50000 rows read, 50000 points computed, 0 weak, 0 failed\n");
