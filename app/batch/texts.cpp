@@ -132,6 +132,7 @@ constexpr TextPair TEXTS[] = {
     {"standard output", "standardowe wyj\u015bcie"},
     {"it is the input {}", "to jest wej\u015bcie {}"},
     {"no temporary name free", "brak wolnej nazwy pliku tymczasowego"},
+    {"error {}", "b\u0142\u0105d {}"},
     {"out of memory", "brak pami\u0119ci"},
     // Usage errors.
     {" (try --help)", " (zobacz --help)"},
