@@ -1,0 +1,1 @@
+#include "numerics/soft_float.h"
