@@ -6,9 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 
 #include "failures/failure.h"
-#include "numerics/extended_arithmetic.h"
+#include "numerics/check_site.h"
 
 // 0 means none. Set by the streams and by the number reader; a later success never
 // clears it; only createIoFailure reads and clears it. A plain variable: the dialogue
@@ -33,12 +34,22 @@ namespace io_detail {
 // this check as its location. Inlined, so that every call site is a check of its
 // own: an asm statement marks the check with a label numbered for each emitted copy
 // and takes that label's address, which the slow path receives as a value, just as
-// the x87 checks do (extended_arithmetic.h tells why the address is not left to the
+// the x87 checks do (check_site.h tells why the address is not left to the
 // return address of the slow call). The memory clobber keeps the mark in order with
 // the statement before, whose stream operation sets the code.
+#if !defined(WCIECIE_NO_CHECK_SITE_LABELS)
 [[gnu::always_inline]] inline void checkIoResult() {
   std::uintptr_t site;
   asm volatile(WCIECIE_CHECK_SITE("") WCIECIE_CHECK_SITE_TAKE : [site] "=r"(site) : : "memory");
   if (pendingIoError != 0) [[unlikely]]
     io_detail::raiseIoFailure(site);
 }
+#else
+// Without labels in the code (WebAssembly has no code addresses), the record of the
+// call's source location stands for the site, one of its own for every call.
+[[gnu::always_inline]] inline void checkIoResult(
+    std::source_location site = std::source_location::current()) {
+  if (pendingIoError != 0) [[unlikely]]
+    io_detail::raiseIoFailure(__builtin_bit_cast(std::uintptr_t, site));
+}
+#endif

@@ -57,11 +57,11 @@ inline constexpr char BLANKS[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
 // a number (replacing any pending code) and still returns its value; at end of
 // input before any token returns +0 and leaves nothing pending.
 template <class Source>
-long double readReal(Source& source) {
+Extended readReal(Source& source) {
   char token[NUMBER_TOKEN_MAX + 1];
   const int length = number_io_detail::collectToken(source, token);
   // Input that ends before an entry reads as zero: the dialogue goes on with it.
-  if (length < 0) return 0.0L;
+  if (length < 0) return extFromDouble(0.0);
 
   const TextToRealResult result = textToReal(token, static_cast<std::size_t>(length));
   if (result.errorPosition != 0) pendingIoError = IO_INVALID_NUMBER;
@@ -71,7 +71,7 @@ long double readReal(Source& source) {
 // Writes realToText(x, width, decimals) right-aligned in `width` through
 // `output.writeText(const char*, std::size_t)`. No line end.
 template <class Output>
-void writeReal(Output& output, long double x, int width, int decimals) {
+void writeReal(Output& output, Extended x, int width, int decimals) {
   const NumberText text = realToText(x, width, decimals);
   // realToText pads fields of up to NUMBER_TEXT_MAX itself; only wider ones get
   // their remaining blanks here.

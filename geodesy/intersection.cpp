@@ -1,10 +1,10 @@
 // Forward intersection, step by step.
 //
 // The result has to agree bit for bit with the program's arithmetic model, so the
-// steps are written with the checked x87 operations of extended_arithmetic.h and never as
-// plain floating-point expressions. Each operation is an `asm volatile` statement:
-// the compiler can neither fold it at compile time, fuse it with a neighbour nor
-// move it past another one, and a chain of them is further tied by its data flow.
+// steps are written with the checked extended operations of extended_arithmetic.h
+// and never as plain floating-point expressions. The compiler can neither fold such
+// an operation at compile time, fuse it with a neighbour nor move it past another
+// one, and a chain of them is further tied by its data flow.
 // So every product, sum and quotient is rounded once to extended exactly where it
 // is written, each field is rounded to double by storeDouble at the moment it is
 // stored (which is also where an overflow to double is caught), and a later step
@@ -21,7 +21,7 @@ namespace {
 // Step 1. The square of dxAB is set aside as an 80-bit temporary while the square
 // of dyAB is formed, so the sum under the root is rounded once, in extended.
 void distanceAB(IntersectionData& d) {
-  const long double dxSquared = extMul(d.dxAB, d.dxAB);
+  const Extended dxSquared = extMul(d.dxAB, d.dxAB);
   d.dAB = storeDouble(extSqrt(extAdd(dxSquared, extMul(d.dyAB, d.dyAB))));
 }
 
@@ -42,8 +42,8 @@ double bearingAB(const IntersectionData& d) {
   const double dx = d.dxAB;
   const double dy = d.dyAB;
   if (dx > 0 && dy > 0) return storeDouble(extMul(GRADS_PER_RADIAN, d.phi));
-  if (dx < 0 && dy != 0) return storeDouble(extAdd(extMul(GRADS_PER_RADIAN, d.phi), 200.0L));
-  if (dx > 0 && dy < 0) return storeDouble(extAdd(extMul(GRADS_PER_RADIAN, d.phi), 400.0L));
+  if (dx < 0 && dy != 0) return storeDouble(extAdd(extMul(GRADS_PER_RADIAN, d.phi), 200.0));
+  if (dx > 0 && dy < 0) return storeDouble(extAdd(extMul(GRADS_PER_RADIAN, d.phi), 400.0));
   if (dx > 0) return 400.0;  // due north
   if (dx < 0) return 200.0;  // due south
   if (dy > 0) return 100.0;  // due east
@@ -62,14 +62,14 @@ void sumOfAngles(IntersectionData& d) {
 // from the stored sum. A zero denominator traps here (division by zero, or invalid
 // operation when the numerator is zero as well).
 void distanceBP(IntersectionData& d) {
-  const long double numerator = extMul(extSin(extMul(RADIANS_PER_GRAD, d.alpha)), d.dAB);
-  const long double denominator = extSin(extMul(RADIANS_PER_GRAD, d.sumAlphaBeta));
+  const Extended numerator = extMul(extSin(extMul(RADIANS_PER_GRAD, d.alpha)), d.dAB);
+  const Extended denominator = extSin(extMul(RADIANS_PER_GRAD, d.sumAlphaBeta));
   d.dBP = storeDouble(extDiv(numerator, denominator));
 }
 
 // Step 6. The bearing B->A turned back by beta, evaluated as (azAB - beta) + 200.
 void bearingBP(IntersectionData& d) {
-  d.azBP = storeDouble(extAdd(extSub(d.azAB, d.beta), 200.0L));
+  d.azBP = storeDouble(extAdd(extSub(d.azAB, d.beta), 200.0));
 }
 
 // Step 7. Brings the bearing nearer the circle so that the sine and cosine get a

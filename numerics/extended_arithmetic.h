@@ -1,214 +1,31 @@
-// The numeric environment: x87 extended arithmetic whose invalid operation,
-// division by zero and overflow end the run exactly where a trapping x87 would.
+// Extended arithmetic: the 80-bit extended format with 64-bit significand, rounded
+// to nearest with ties to even, whose invalid operation, division by zero and
+// overflow end the run at the operation that raised them.
 //
-// How the traps are realised. The unit runs with every exception masked, and each
-// operation that can raise one of the three is an inline-assembly statement that
-// performs the instruction and reads the status word in the same statement. The
-// compiler can neither move the operation away from its check nor fold it at
-// compile time, and a store to double is checked in the very instruction pair that
-// performs it (an unmasked x87 trap on a store would only surface at the next
-// floating-point instruction, which may never come). When a check finds one of the
-// three flags, the trap is raised at once, located at the checked instruction
-// itself (see "How a check site keeps its identity" below).
+// Two engines give the same interface, chosen when the program is built:
+// - the x87 engine (x87_engine.h), the processor's own unit, the default on x86 and
+//   x86-64;
+// - the software engine (soft_engine.h), integer instructions only, the same bits
+//   on every processor; the default elsewhere, and selected on x86 with
+//   -DWCIECIE_ENGINE=soft.
 //
-// Operations that cannot raise one of the three (for instance the digit
-// accumulation of the number reader, bounded far below the extended range) may be
-// written as plain `long double` expressions: the compiler emits x87 instructions
-// for them, rounded under the same control word.
+// Both offer:
+// - the type `Extended`, and `extendedConstant(significand, binaryExponent)` for
+//   constants written as bits;
+// - the checked operations extAdd, extSub, extMul, extDiv, extSqrt, extSin, extCos,
+//   extArctan (of q, in [-pi/2, pi/2]), storeDouble (to double, an overflow traps)
+//   and storeInt64 (to an integer, ties to even, out of range traps); each raises
+//   the trap of its exception located at its own call site;
+// - the unchecked plainAdd, plainMul and plainDiv for steps that cannot trap, the
+//   exact extNegate, the loads extFromDouble, extFromInt64 and extFromUint64, the
+//   comparisons extLess and extEqual, and the fields extSignExponent and
+//   extSignificand;
+// - initNumericEnvironment, to be called by every thread before its first
+//   operation, and clearExceptionFlags.
 #pragma once
 
-#include <cstdint>
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "long double must be the x87 80-bit extended format");
-static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE 754 binary64");
-
-// The control word the program runs under: invalid operation, division by zero and
-// overflow unmasked; denormal, underflow and precision masked; 64-bit significand;
-// round to nearest, ties to even; infinity control set.
-inline constexpr std::uint16_t FPU_CONTROL_WORD = 0x1332;
-
-// What is loaded in its place. The three unmasked exceptions are masked as well
-// (bits 0, 2 and 3): they are detected by the checks described above, with the same
-// kind and at the same operation. Bit 6 is reserved and reads back as 1 on current
-// processors, so the word reads back as 0x137F.
-inline constexpr std::uint16_t STATUS_TRAP_FLAGS = 0x000D;  // IE | ZE | OE
-inline constexpr std::uint16_t LOADED_CONTROL_WORD = FPU_CONTROL_WORD | STATUS_TRAP_FLAGS;
-inline constexpr std::uint16_t CONTROL_WORD_RESERVED_BIT = 0x0040;
-
-// Empties the register stack, clears every exception flag and loads the word.
-void initNumericEnvironment() noexcept;
-
-// The control word in force now (for tests and diagnostics).
-std::uint16_t currentControlWord() noexcept;
-
-// Clears the exception flags, so that whatever unchecked code ran before (a library
-// routine, say) cannot make the next check report a trap that is not its own.
-inline void clearExceptionFlags() noexcept {
-  asm volatile("fnclex");
-}
-
-namespace x87_detail {
-
-inline constexpr std::uint16_t STATUS_INVALID = 0x0001;
-inline constexpr std::uint16_t STATUS_ZERO_DIVIDE = 0x0004;
-inline constexpr std::uint16_t STATUS_OVERFLOW = 0x0008;
-inline constexpr std::uint16_t STATUS_C2 = 0x0400;
-
-// Raised from a check that found a trap flag; `site` is the address of the checked
-// instruction (see WCIECIE_CHECK_SITE below), which the failure report names.
-[[noreturn, gnu::noinline, gnu::cold]] void raiseFloatTrap(std::uint16_t status,
-                                                           std::uintptr_t site);
-
-[[gnu::always_inline]] inline void check(std::uint16_t status, std::uintptr_t site) {
-  if (status & STATUS_TRAP_FLAGS) [[unlikely]]
-    raiseFloatTrap(status, site);
-}
-
-}  // namespace x87_detail
-
-// How a check site keeps its identity.
-//
-// A trap is located at the instruction that raised it: every checked operation
-// below is one asm statement that starts with a label of its own (`%=` gives each
-// emitted copy of the statement a number of its own), performs the instruction,
-// reads the status word and, in the same statement, takes the label's address as
-// an output. The address travels to the slow path as a value, not as the return
-// address of the slow call. So the compiler may lay out, merge or duplicate the
-// slow paths as it likes (and it does merge alike slow paths: a line number passed
-// to them would not keep two checks on one line apart): it cannot change which
-// address a trap reports. Each operation in the code has the address of its own
-// instruction; where the optimiser duplicates a statement (unrolling, say), each
-// copy is an operation of its own in the code, with its own label. Two checks of
-// the source could only share an address if the compiler emitted them as one
-// instruction, merging the same operation of two branches into their common tail.
-// The address costs one `lea` beside the operation, off its dependency chain.
-//
-// WCIECIE_CHECK_SITE(mnemonics) opens the statement's text: the label, then the
-// instructions. WCIECIE_CHECK_SITE_TAKE closes it: the label's address into operand
-// [site]. Usable by any check of the program (the I/O check uses them too).
-#define WCIECIE_CHECK_SITE(instructions) ".Lcheck_site%=:\n\t" instructions
-#if defined(__x86_64__)
-#define WCIECIE_CHECK_SITE_TAKE "\n\tleaq .Lcheck_site%=(%%rip), %q[site]"
-#elif defined(__i386__)
-#define WCIECIE_CHECK_SITE_TAKE "\n\tmovl $.Lcheck_site%=, %k[site]"
+#if defined(WCIECIE_ENGINE_SOFT)
+#include "numerics/soft_engine.h"
 #else
-#error "the checked operations are x87 instructions: x86 or x86-64 only"
+#include "numerics/x87_engine.h"
 #endif
-
-// a + b, a - b, a * b, a / b, each rounded once to the extended format.
-[[gnu::always_inline]] inline long double extAdd(long double a, long double b) {
-  long double r;
-  std::uint16_t status;
-  std::uintptr_t site;
-  asm volatile(WCIECIE_CHECK_SITE("faddp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : "=t"(r), "=a"(status), [site] "=r"(site)
-               : "0"(b), "u"(a)
-               : "st(1)");
-  x87_detail::check(status, site);
-  return r;
-}
-
-[[gnu::always_inline]] inline long double extSub(long double a, long double b) {
-  long double r;
-  std::uint16_t status;
-  std::uintptr_t site;
-  // With the operand b on top, the assembler's fsubrp computes st(1) - st(0) = a - b.
-  asm volatile(WCIECIE_CHECK_SITE("fsubrp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : "=t"(r), "=a"(status), [site] "=r"(site)
-               : "0"(b), "u"(a)
-               : "st(1)");
-  x87_detail::check(status, site);
-  return r;
-}
-
-[[gnu::always_inline]] inline long double extMul(long double a, long double b) {
-  long double r;
-  std::uint16_t status;
-  std::uintptr_t site;
-  asm volatile(WCIECIE_CHECK_SITE("fmulp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : "=t"(r), "=a"(status), [site] "=r"(site)
-               : "0"(b), "u"(a)
-               : "st(1)");
-  x87_detail::check(status, site);
-  return r;
-}
-
-[[gnu::always_inline]] inline long double extDiv(long double a, long double b) {
-  long double r;
-  std::uint16_t status;
-  std::uintptr_t site;
-  // As with fsubrp: st(1) / st(0) = a / b.
-  asm volatile(WCIECIE_CHECK_SITE("fdivrp\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : "=t"(r), "=a"(status), [site] "=r"(site)
-               : "0"(b), "u"(a)
-               : "st(1)");
-  x87_detail::check(status, site);
-  return r;
-}
-
-// The x87 square root, correctly rounded to extended.
-[[gnu::always_inline]] inline long double extSqrt(long double x) {
-  long double r;
-  std::uint16_t status;
-  std::uintptr_t site;
-  asm volatile(WCIECIE_CHECK_SITE("fsqrt\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : "=t"(r), "=a"(status), [site] "=r"(site)
-               : "0"(x));
-  x87_detail::check(status, site);
-  return r;
-}
-
-// The x87 partial arctangent of (q, 1): arctan q in [-pi/2, pi/2].
-[[gnu::always_inline]] inline long double extArctan(long double q) {
-  long double r;
-  std::uint16_t status;
-  std::uintptr_t site;
-  asm volatile(WCIECIE_CHECK_SITE("fpatan\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : "=t"(r), "=a"(status), [site] "=r"(site)
-               : "0"(1.0L), "u"(q)
-               : "st(1)");
-  x87_detail::check(status, site);
-  return r;
-}
-
-// The x87 sine and cosine. The instruction leaves an argument of magnitude 2^63 or
-// more unreduced and says so in C2; the result is then +0. An infinite argument is
-// an invalid operation.
-[[gnu::always_inline]] inline long double extSin(long double x) {
-  long double r;
-  std::uint16_t status;
-  std::uintptr_t site;
-  asm volatile(WCIECIE_CHECK_SITE("fsin\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : "=t"(r), "=a"(status), [site] "=r"(site)
-               : "0"(x));
-  x87_detail::check(status, site);
-  return (status & x87_detail::STATUS_C2) ? 0.0L : r;
-}
-
-[[gnu::always_inline]] inline long double extCos(long double x) {
-  long double r;
-  std::uint16_t status;
-  std::uintptr_t site;
-  asm volatile(WCIECIE_CHECK_SITE("fcos\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : "=t"(r), "=a"(status), [site] "=r"(site)
-               : "0"(x));
-  x87_detail::check(status, site);
-  return (status & x87_detail::STATUS_C2) ? 0.0L : r;
-}
-
-// Rounds an extended value to double as a store does: a finite value beyond the
-// double range is an overflow here; infinities pass, tiny values become subnormal.
-[[gnu::always_inline]] inline double storeDouble(long double x) {
-  double d;
-  std::uint16_t status;
-  std::uintptr_t site;
-  asm volatile(WCIECIE_CHECK_SITE("fstpl %[d]\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : [d] "=m"(d), "=a"(status), [site] "=r"(site)
-               : "t"(x)
-               : "st");
-  x87_detail::check(status, site);
-  return d;
-}

@@ -25,7 +25,8 @@ namespace {
 static_assert(std::size(POWERS_OF_TEN_FINE) == 32 && std::size(POWERS_OF_TEN_MID) == 15 &&
               std::size(POWERS_OF_TEN_COARSE) == 9);
 
-constexpr long double INFINITE = std::numeric_limits<long double>::infinity();
+constexpr Extended INFINITE = extendedConstant(std::uint64_t{1} << 63, 16384 - 63);
+constexpr Extended ZERO = extFromDouble(0.0);
 
 // ---- Reading ---------------------------------------------------------------
 
@@ -54,7 +55,7 @@ class Mantissa {
     }
     appendBeyond19(digit);
   }
-  long double value() const { return inExtended_ ? extended_ : static_cast<long double>(exact_); }
+  Extended value() const { return inExtended_ ? extended_ : extFromUint64(exact_); }
 
  private:
   // Out of line, so that the common path keeps the mantissa in registers.
@@ -64,16 +65,16 @@ class Mantissa {
         exact_ = exact_ * 10 + digit;
         return;
       }
-      extended_ = static_cast<long double>(exact_);
+      extended_ = extFromUint64(exact_);
       inExtended_ = true;
     }
-    extended_ = extended_ * 10.0L;
-    extended_ = extended_ + static_cast<long double>(digit);
+    extended_ = plainMul(extended_, extFromDouble(10.0));
+    extended_ = plainAdd(extended_, extFromDouble(digit));
   }
 
   std::uint64_t exact_ = 0;
   int exactDigits_ = 0;
-  long double extended_ = 0.0L;
+  Extended extended_{};
   bool inExtended_ = false;
 };
 
@@ -122,48 +123,30 @@ bool takeExponent(Cursor& cursor, std::int64_t& exponent) {
 constexpr int EXPONENT_DIGITS_MIN = 2;
 constexpr int EXPONENT_DIGITS_MAX = 18;
 constexpr int EXPONENT_FORM_OVERHEAD = 8;  // sign, point, "E", exponent sign, 4 digits
-constexpr long double TEN_POW_17 = 1e17L;
+// 10^17 = 2^17 * 5^17 is exact as a double.
+constexpr Extended TEN_POW_17 = extFromDouble(1e17);
 constexpr std::int64_t TEN_POW_18 = 1'000'000'000'000'000'000;
 
-// Packed: the ten bytes of the format, then the padding of the in-memory long double
-// (six bytes on x86-64, two on 32-bit x86, where no padding may follow the fields).
-struct [[gnu::packed]] ExtendedParts {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  unsigned char padding[sizeof(long double) - 10];
-};
-static_assert(sizeof(ExtendedParts) == sizeof(long double));
-
-int exponentField(long double x) {
-  return std::bit_cast<ExtendedParts>(x).signAndExponent & 0x7FFF;
+int exponentField(const Extended& x) {
+  return extSignExponent(x) & 0x7FFF;
 }
 
-bool signBit(long double x) {
-  return std::bit_cast<ExtendedParts>(x).signAndExponent & 0x8000;
+bool signBit(const Extended& x) {
+  return extSignExponent(x) & 0x8000;
 }
 
 // Told apart by their bits: a comparison with a signalling NaN would leave the
 // invalid-operation flag behind for the next checked operation to find.
-bool isNan(long double x) {
-  return exponentField(x) == 0x7FFF && (std::bit_cast<ExtendedParts>(x).significand << 1) != 0;
+bool isNan(const Extended& x) {
+  return exponentField(x) == 0x7FFF && (extSignificand(x) << 1) != 0;
 }
 
 // Rounds to an integer under the run's rounding mode (to nearest, ties to even), as
 // the x87 integer store does. formDigits only passes values below 1.6e18, far inside
-// the 64-bit range; a value outside it (or a NaN) would store the integer indefinite
-// and set the invalid-operation flag, which a later, unrelated check would then
-// report as its own. So the store is checked like every other operation that can
-// raise the flag: such a value traps here, at this site.
-std::int64_t roundToInteger(long double x) {
-  std::int64_t result;
-  std::uint16_t status;
-  std::uintptr_t site;
-  asm volatile(WCIECIE_CHECK_SITE("fistpll %[result]\n\tfnstsw %%ax") WCIECIE_CHECK_SITE_TAKE
-               : [result] "=m"(result), "=a"(status), [site] "=r"(site)
-               : "t"(x)
-               : "st");
-  x87_detail::check(status, site);
-  return result;
+// the 64-bit range; a value outside it (or a NaN) traps here, at this site, as every
+// checked store does.
+std::int64_t roundToInteger(Extended x) {
+  return storeInt64(x);
 }
 
 // Writes `value` as `count` decimal digits with leading zeros, ending just before `end`.
@@ -197,7 +180,7 @@ class TextWriter {
   char* next_;
 };
 
-NumberText specialText(long double x, int width) {
+NumberText specialText(const Extended& x, int width) {
   const char* word = isNan(x) ? "Nan" : signBit(x) ? "-Inf" : "+Inf";
   const int length = static_cast<int>(std::strlen(word));
   NumberText text;
@@ -206,7 +189,7 @@ NumberText specialText(long double x, int width) {
 }
 
 // " d.ddddE+eeee": sign or blank, n digits, the exponent in exactly four digits.
-NumberText exponentText(bool negative, long double y, int exponent, int width) {
+NumberText exponentText(bool negative, Extended y, int exponent, int width) {
   const int digitCount =
       std::clamp(width - EXPONENT_FORM_OVERHEAD, EXPONENT_DIGITS_MIN, EXPONENT_DIGITS_MAX);
   const DigitString digits = formDigits(y, digitCount);
@@ -228,7 +211,7 @@ NumberText exponentText(bool negative, long double y, int exponent, int width) {
   return text;
 }
 
-NumberText fixedText(bool negative, long double y, int exponent, int width, int decimals) {
+NumberText fixedText(bool negative, Extended y, int exponent, int width, int decimals) {
   int integerDigits = exponent + 1;
   const DigitString digits = formDigits(y, integerDigits + decimals);
   const bool leadIsDigit = digits.digits[0] == '1';
@@ -266,14 +249,14 @@ TextToRealResult textToRealReference(const char* token, std::size_t length) {
   if (!cursor.atEnd() && !takeExponent(cursor, exponent))
     return {mantissa.value(), cursor.errorPosition()};
 
-  const long double magnitude = scaleByPowerOfTen(mantissa.value(), exponent - fractionDigits);
-  return {negative ? -magnitude : magnitude, 0};
+  const Extended magnitude = scaleByPowerOfTen(mantissa.value(), exponent - fractionDigits);
+  return {negative ? extNegate(magnitude) : magnitude, 0};
 }
 
-long double scaleByPowerOfTen(long double x, std::int64_t n) {
-  if (x == 0.0L || n == 0) return x;
+Extended scaleByPowerOfTen(Extended x, std::int64_t n) {
+  if (extEqual(x, ZERO) || n == 0) return x;
   if (n >= SCALE_LIMIT) return INFINITE;
-  if (n <= -SCALE_LIMIT) return 0.0L;
+  if (n <= -SCALE_LIMIT) return ZERO;
 
   const bool up = n > 0;
   const std::int64_t k = up ? n : -n;
@@ -286,16 +269,16 @@ long double scaleByPowerOfTen(long double x, std::int64_t n) {
     if (mid != 0) x = extMul(x, POWERS_OF_TEN_MID[mid - 1]);
     if (coarse != 0) x = extMul(x, POWERS_OF_TEN_COARSE[coarse - 1]);
   } else {
-    x = x / POWERS_OF_TEN_FINE[k % 32];
-    if (mid != 0) x = x / POWERS_OF_TEN_MID[mid - 1];
-    if (coarse != 0) x = x / POWERS_OF_TEN_COARSE[coarse - 1];
+    x = plainDiv(x, POWERS_OF_TEN_FINE[k % 32]);
+    if (mid != 0) x = plainDiv(x, POWERS_OF_TEN_MID[mid - 1]);
+    if (coarse != 0) x = plainDiv(x, POWERS_OF_TEN_COARSE[coarse - 1]);
   }
   return x;
 }
 
-DecimalScaled decimalScale(long double x) {
+DecimalScaled decimalScale(Extended x) {
   int total = 0;
-  while (x != 0.0L) {
+  while (!extEqual(x, ZERO)) {
     // 19728 / 65536 stands for log10 2; the estimate never overshoots, so each round
     // brings x closer to [1, 16) and the loop ends after a few rounds.
     const std::int32_t binaryExponent = exponentField(x) - 16383;
@@ -307,9 +290,9 @@ DecimalScaled decimalScale(long double x) {
   return {x, total};
 }
 
-DigitString formDigits(long double y, int count) {
+DigitString formDigits(Extended y, int count) {
   // First rounding: to a whole multiple of 10^-17 of y, ties to even.
-  const long double scaled = y * TEN_POW_17;
+  const Extended scaled = plainMul(y, TEN_POW_17);
   std::int64_t t = roundToInteger(scaled);
 
   DigitString result;
@@ -335,19 +318,20 @@ DigitString formDigits(long double y, int count) {
   return result;
 }
 
-NumberText realToTextReference(long double x, int width, int decimals) {
+NumberText realToTextReference(Extended x, int width, int decimals) {
   width = std::min(width, NUMBER_TEXT_MAX);
   if (exponentField(x) == 0x7FFF) return specialText(x, width);
 
   const bool negative = signBit(x);
-  const long double magnitude = negative ? -x : x;
+  const Extended magnitude = negative ? extNegate(x) : x;
   if (decimals < 0) {
     const DecimalScaled scaled = decimalScale(magnitude);
     return exponentText(negative, scaled.y, scaled.exponent, width);
   }
   decimals = std::min(decimals, DECIMALS_MAX);
   // Below 10 the value is its own y: no scaling, no rounding before the digits.
-  if (magnitude < 10.0L) return fixedText(negative, magnitude, 0, width, decimals);
+  if (extLess(magnitude, extFromDouble(10.0)))
+    return fixedText(negative, magnitude, 0, width, decimals);
   const DecimalScaled scaled = decimalScale(magnitude);
   if (scaled.exponent > FIXED_EXPONENT_MAX)
     return exponentText(negative, scaled.y, scaled.exponent, width);
@@ -377,7 +361,7 @@ constexpr int FAST_READ_SCALE_MAX = 31;
 constexpr int FAST_READ_EXPONENT_DIGITS_MAX = 4;
 
 [[gnu::always_inline]] inline bool readCommonNumber(const unsigned char* at, std::size_t length,
-                                                    long double& value) {
+                                                    Extended& value) {
   const unsigned char* const end = at + length;
   if (at == end) return false;
   const bool negative = *at == '-';
@@ -426,18 +410,18 @@ constexpr int FAST_READ_EXPONENT_DIGITS_MAX = 4;
   }
 
   // A zero mantissa stays zero at any scale, with the sign written.
-  long double magnitudeValue = 0.0L;
+  Extended magnitudeValue = ZERO;
   if (mantissa != 0) {
     const int scale = exponent - fractionDigits;
     if (scale > FAST_READ_SCALE_MAX || scale < -FAST_READ_SCALE_MAX) return false;
-    magnitudeValue = static_cast<long double>(mantissa);
+    magnitudeValue = extFromUint64(mantissa);
     // Neither can trap: the product stays below 10^50 and the quotient above 10^-31.
     if (scale > 0)
-      magnitudeValue = magnitudeValue * POWERS_OF_TEN_FINE[scale];
+      magnitudeValue = plainMul(magnitudeValue, POWERS_OF_TEN_FINE[scale]);
     else if (scale < 0)
-      magnitudeValue = magnitudeValue / POWERS_OF_TEN_FINE[-scale];
+      magnitudeValue = plainDiv(magnitudeValue, POWERS_OF_TEN_FINE[-scale]);
   }
-  value = negative ? -magnitudeValue : magnitudeValue;
+  value = negative ? extNegate(magnitudeValue) : magnitudeValue;
   return true;
 }
 
@@ -531,25 +515,17 @@ constexpr char DIGIT_PAIRS[] =
   if (count != 0) *--end = static_cast<char>('0' + value % 10);
 }
 
-// The sign and exponent field alone: two bytes read from the stored value, where a
-// copy of the whole value would read it back wider than it was stored and stall.
-[[gnu::always_inline]] inline std::uint16_t storedSignAndExponent(long double x) {
-  std::uint16_t signAndExponent;
-  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-  return signAndExponent;
-}
-
 constexpr char SIXTEEN_BLANKS[] = "                ";
 
-[[gnu::always_inline]] inline bool writeCommonNumber(long double x, int width, int decimals,
+[[gnu::always_inline]] inline bool writeCommonNumber(Extended x, int width, int decimals,
                                                      NumberText& text) {
   if (decimals < 0 || decimals >= FAST_WRITE_DIGITS_MAX) return false;
-  const std::uint16_t signAndExponent = storedSignAndExponent(x);
+  const std::uint16_t signAndExponent = extSignExponent(x);
   const int field = signAndExponent & 0x7FFF;
   // Also keeps out infinities and NaNs, whose exponent field is all ones.
   if (field >= FAST_WRITE_EXPONENT_FIELD_END) return false;
   const bool negative = signAndExponent & 0x8000;
-  long double y = negative ? -x : x;
+  Extended y = negative ? extNegate(x) : x;
 
   // The scaling of decimalScale, entry by entry. Below 10 the value is its own y, as
   // in the reference; up to 16 the first estimate is 0 as well, so an estimate
@@ -558,12 +534,12 @@ constexpr char SIXTEEN_BLANKS[] = "                ";
   if (field > EXPONENT_BIAS) {
     exponent = ((field - EXPONENT_BIAS) * 19728) >> 16;
     if (exponent != 0) {
-      y = y / POWERS_OF_TEN_FINE[exponent];
+      y = plainDiv(y, POWERS_OF_TEN_FINE[exponent]);
       // The estimate never overshoots and falls short by less than a factor of
       // 10.01, so y is now below 21: one more round, of estimate 1, exactly when
       // its binary exponent is 4 or more, and then y is below 3.
-      if (y >= 16.0L) {
-        y = y / POWERS_OF_TEN_FINE[1];
+      if (!extLess(y, extFromDouble(16.0))) {
+        y = plainDiv(y, POWERS_OF_TEN_FINE[1]);
         ++exponent;
       }
     }
@@ -573,7 +549,7 @@ constexpr char SIXTEEN_BLANKS[] = "                ";
 
   // First rounding, the same instructions as formDigits: y * 10^17 in extended, then
   // to an integer, ties to even. t < 1.6 * 10^18, lead digit included.
-  const std::int64_t t = roundToInteger(y * TEN_POW_17);
+  const std::int64_t t = roundToInteger(plainMul(y, TEN_POW_17));
   // Second rounding, half-up at the last kept digit: adding half a unit of it and
   // cutting is the digit-string carry of formDigits. The integer part and the
   // decimals come out of the same sum by two independent divisions.
@@ -610,24 +586,24 @@ constexpr char SIXTEEN_BLANKS[] = "                ";
 
 namespace number_text_detail {
 
-bool textToRealFast(const char* token, std::size_t length, long double& value) {
+bool textToRealFast(const char* token, std::size_t length, Extended& value) {
   return readCommonNumber(reinterpret_cast<const unsigned char*>(token), length, value);
 }
 
-bool realToTextFast(long double x, int width, int decimals, NumberText& text) {
+bool realToTextFast(Extended x, int width, int decimals, NumberText& text) {
   return writeCommonNumber(x, std::min(width, NUMBER_TEXT_MAX), decimals, text);
 }
 
 }  // namespace number_text_detail
 
 TextToRealResult textToReal(const char* token, std::size_t length) {
-  long double value;
+  Extended value;
   if (readCommonNumber(reinterpret_cast<const unsigned char*>(token), length, value))
     return {value, 0};
   return number_text_detail::textToRealReference(token, length);
 }
 
-NumberText realToText(long double x, int width, int decimals) {
+NumberText realToText(Extended x, int width, int decimals) {
   // One object returned on every path, built in the caller's place: copying the
   // whole text out would cost as much as forming it.
   NumberText text;

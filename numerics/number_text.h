@@ -1,7 +1,7 @@
 // The text forms of numbers: one token of text to a real, and one real to its text
 // right-aligned in a field of given width with given decimals.
 //
-// Both directions work in x87 extended arithmetic under the run's numeric
+// Both directions work in the engine's extended arithmetic under the run's numeric
 // environment and follow their rules bit for bit: the input is scaled by a
 // table-driven power of ten before it is stored, and the output's digits are
 // rounded twice (to 17 decimals of a value in [1, 16), then half-up to the asked
@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "numerics/extended_arithmetic.h"
+
 inline constexpr int NUMBER_TOKEN_MAX = 64;    // characters of one entry converted
 inline constexpr int NUMBER_TEXT_MAX = 255;    // characters of one number text
 inline constexpr int DECIMALS_MAX = 216;       // decimals written at most
@@ -22,7 +24,7 @@ inline constexpr int FIXED_EXPONENT_MAX = 35;  // largest decimal exponent in fi
 inline constexpr int SCALE_LIMIT = 5120;       // |n| from which 10^n is infinite or zero
 
 struct TextToRealResult {
-  long double value;
+  Extended value;
   // 0 when the whole token is a number; otherwise the 1-based position of the
   // first character that breaks the grammar (one past the end when it ends early).
   int errorPosition;
@@ -40,7 +42,7 @@ struct NumberText {
 
 // The text of x in a field of `width` (at most 255 used) with `decimals` decimals;
 // negative decimals select the exponent form.
-NumberText realToText(long double x, int width, int decimals);
+NumberText realToText(Extended x, int width, int decimals);
 
 // The text without the blanks that right-align it in its field: a view into `text`,
 // valid as long as `text` is. realToText(x, 0, d) still starts with a blank where

@@ -11,26 +11,26 @@ namespace number_text_detail {
 // The conversions as their rules define them, for every input. textToReal and
 // realToText give the same results; they only take a shorter way for common inputs.
 TextToRealResult textToRealReference(const char* token, std::size_t length);
-NumberText realToTextReference(long double x, int width, int decimals);
+NumberText realToTextReference(Extended x, int width, int decimals);
 
 // The shorter ways on their own. Each returns false, touching nothing, for an input
 // it does not take; for one it takes it gives exactly the reference's result (for
 // reading: the value of a token without error).
-bool textToRealFast(const char* token, std::size_t length, long double& value);
-bool realToTextFast(long double x, int width, int decimals, NumberText& text);
+bool textToRealFast(const char* token, std::size_t length, Extended& value);
+bool realToTextFast(Extended x, int width, int decimals, NumberText& text);
 
 // x * 10^n for x >= 0, one table entry per table and one rounding per product (or
 // quotient for n < 0), so the result is not always the nearest extended number.
 // n >= SCALE_LIMIT gives +infinity, n <= -SCALE_LIMIT gives +0, x = 0 gives x. An
 // extended overflow below that raises the overflow trap; underflow is gradual.
-long double scaleByPowerOfTen(long double x, std::int64_t n);
+Extended scaleByPowerOfTen(Extended x, std::int64_t n);
 
 struct DecimalScaled {
-  long double y;  // in [1, 16), or 0 for 0
+  Extended y;  // in [1, 16), or 0 for 0
   int exponent;
 };
 // For finite x >= 0: x = y * 10^exponent, up to the roundings of the scaling.
-DecimalScaled decimalScale(long double x);
+DecimalScaled decimalScale(Extended x);
 
 // Characters of the longest digit string: lead, 36 integer digits, 216 decimals.
 inline constexpr int DIGIT_STRING_MAX = 253;
@@ -44,6 +44,6 @@ struct DigitString {
   int length;
 };
 // For 0 <= y < 16 and 1 <= count <= DIGIT_STRING_MAX - 1.
-DigitString formDigits(long double y, int count);
+DigitString formDigits(Extended y, int count);
 
 }  // namespace number_text_detail

@@ -2,75 +2,77 @@
 // tools/gen_powers_of_ten.py (do not edit by hand).
 //
 // Each entry is the exact power rounded to nearest, ties to even, to 64 significant
-// bits, written as a hexadecimal literal so the compiler takes it without a rounding
-// of its own. Any 10^n with 0 <= n < 5120 is a product of at most one entry of each
+// bits, written as its significand and binary exponent so that no compiler rounds
+// it. Any 10^n with 0 <= n < 5120 is a product of at most one entry of each
 // table: FINE[n mod 32], MID[(n div 32) mod 16 - 1] and COARSE[n div 512 - 1].
 #pragma once
 
+#include "numerics/extended_arithmetic.h"
+
 // 10^k for k = 0 to 31
-inline constexpr long double POWERS_OF_TEN_FINE[] = {
-    0x8000000000000000p-63L,  // 10^0
-    0xA000000000000000p-60L,  // 10^1
-    0xC800000000000000p-57L,  // 10^2
-    0xFA00000000000000p-54L,  // 10^3
-    0x9C40000000000000p-50L,  // 10^4
-    0xC350000000000000p-47L,  // 10^5
-    0xF424000000000000p-44L,  // 10^6
-    0x9896800000000000p-40L,  // 10^7
-    0xBEBC200000000000p-37L,  // 10^8
-    0xEE6B280000000000p-34L,  // 10^9
-    0x9502F90000000000p-30L,  // 10^10
-    0xBA43B74000000000p-27L,  // 10^11
-    0xE8D4A51000000000p-24L,  // 10^12
-    0x9184E72A00000000p-20L,  // 10^13
-    0xB5E620F480000000p-17L,  // 10^14
-    0xE35FA931A0000000p-14L,  // 10^15
-    0x8E1BC9BF04000000p-10L,  // 10^16
-    0xB1A2BC2EC5000000p-7L,   // 10^17
-    0xDE0B6B3A76400000p-4L,   // 10^18
-    0x8AC7230489E80000p+0L,   // 10^19
-    0xAD78EBC5AC620000p+3L,   // 10^20
-    0xD8D726B7177A8000p+6L,   // 10^21
-    0x878678326EAC9000p+10L,  // 10^22
-    0xA968163F0A57B400p+13L,  // 10^23
-    0xD3C21BCECCEDA100p+16L,  // 10^24
-    0x84595161401484A0p+20L,  // 10^25
-    0xA56FA5B99019A5C8p+23L,  // 10^26
-    0xCECB8F27F4200F3Ap+26L,  // 10^27
-    0x813F3978F8940984p+30L,  // 10^28
-    0xA18F07D736B90BE5p+33L,  // 10^29
-    0xC9F2C9CD04674EDFp+36L,  // 10^30
-    0xFC6F7C4045812296p+39L,  // 10^31
+inline constexpr Extended POWERS_OF_TEN_FINE[] = {
+    extendedConstant(0x8000000000000000, -63),  // 10^0
+    extendedConstant(0xA000000000000000, -60),  // 10^1
+    extendedConstant(0xC800000000000000, -57),  // 10^2
+    extendedConstant(0xFA00000000000000, -54),  // 10^3
+    extendedConstant(0x9C40000000000000, -50),  // 10^4
+    extendedConstant(0xC350000000000000, -47),  // 10^5
+    extendedConstant(0xF424000000000000, -44),  // 10^6
+    extendedConstant(0x9896800000000000, -40),  // 10^7
+    extendedConstant(0xBEBC200000000000, -37),  // 10^8
+    extendedConstant(0xEE6B280000000000, -34),  // 10^9
+    extendedConstant(0x9502F90000000000, -30),  // 10^10
+    extendedConstant(0xBA43B74000000000, -27),  // 10^11
+    extendedConstant(0xE8D4A51000000000, -24),  // 10^12
+    extendedConstant(0x9184E72A00000000, -20),  // 10^13
+    extendedConstant(0xB5E620F480000000, -17),  // 10^14
+    extendedConstant(0xE35FA931A0000000, -14),  // 10^15
+    extendedConstant(0x8E1BC9BF04000000, -10),  // 10^16
+    extendedConstant(0xB1A2BC2EC5000000, -7),   // 10^17
+    extendedConstant(0xDE0B6B3A76400000, -4),   // 10^18
+    extendedConstant(0x8AC7230489E80000, 0),    // 10^19
+    extendedConstant(0xAD78EBC5AC620000, 3),    // 10^20
+    extendedConstant(0xD8D726B7177A8000, 6),    // 10^21
+    extendedConstant(0x878678326EAC9000, 10),   // 10^22
+    extendedConstant(0xA968163F0A57B400, 13),   // 10^23
+    extendedConstant(0xD3C21BCECCEDA100, 16),   // 10^24
+    extendedConstant(0x84595161401484A0, 20),   // 10^25
+    extendedConstant(0xA56FA5B99019A5C8, 23),   // 10^26
+    extendedConstant(0xCECB8F27F4200F3A, 26),   // 10^27
+    extendedConstant(0x813F3978F8940984, 30),   // 10^28
+    extendedConstant(0xA18F07D736B90BE5, 33),   // 10^29
+    extendedConstant(0xC9F2C9CD04674EDF, 36),   // 10^30
+    extendedConstant(0xFC6F7C4045812296, 39),   // 10^31
 };
 
 // 10^(32j) for j = 1 to 15
-inline constexpr long double POWERS_OF_TEN_MID[] = {
-    0x9DC5ADA82B70B59Ep+43L,    // 10^32
-    0xC2781F49FFCFA6D5p+149L,   // 10^64
-    0xEFB3AB16C59B14A3p+255L,   // 10^96
-    0x93BA47C980E98CE0p+362L,   // 10^128
-    0xB616A12B7FE617AAp+468L,   // 10^160
-    0xE070F78D3927556Bp+574L,   // 10^192
-    0x8A5296FFE33CC930p+681L,   // 10^224
-    0xAA7EEBFB9DF9DE8Ep+787L,   // 10^256
-    0xD226FC195C6A2F8Cp+893L,   // 10^288
-    0x81842F29F2CCE376p+1000L,  // 10^320
-    0x9FA42700DB900AD2p+1106L,  // 10^352
-    0xC4C5E310AEF8AA17p+1212L,  // 10^384
-    0xF28A9C07E9B09C59p+1318L,  // 10^416
-    0x957A4AE1EBF7F3D4p+1425L,  // 10^448
-    0xB83ED8DC0795A262p+1531L,  // 10^480
+inline constexpr Extended POWERS_OF_TEN_MID[] = {
+    extendedConstant(0x9DC5ADA82B70B59E, 43),    // 10^32
+    extendedConstant(0xC2781F49FFCFA6D5, 149),   // 10^64
+    extendedConstant(0xEFB3AB16C59B14A3, 255),   // 10^96
+    extendedConstant(0x93BA47C980E98CE0, 362),   // 10^128
+    extendedConstant(0xB616A12B7FE617AA, 468),   // 10^160
+    extendedConstant(0xE070F78D3927556B, 574),   // 10^192
+    extendedConstant(0x8A5296FFE33CC930, 681),   // 10^224
+    extendedConstant(0xAA7EEBFB9DF9DE8E, 787),   // 10^256
+    extendedConstant(0xD226FC195C6A2F8C, 893),   // 10^288
+    extendedConstant(0x81842F29F2CCE376, 1000),  // 10^320
+    extendedConstant(0x9FA42700DB900AD2, 1106),  // 10^352
+    extendedConstant(0xC4C5E310AEF8AA17, 1212),  // 10^384
+    extendedConstant(0xF28A9C07E9B09C59, 1318),  // 10^416
+    extendedConstant(0x957A4AE1EBF7F3D4, 1425),  // 10^448
+    extendedConstant(0xB83ED8DC0795A262, 1531),  // 10^480
 };
 
 // 10^(512m) for m = 1 to 9
-inline constexpr long double POWERS_OF_TEN_COARSE[] = {
-    0xE319A0AEA60E91C7p+1637L,   // 10^512
-    0xC976758681750C17p+3338L,   // 10^1024
-    0xB2B8353B3993A7E4p+5039L,   // 10^1536
-    0x9E8B3B5DC53D5DE5p+6740L,   // 10^2048
-    0x8CA554C020A1F0A6p+8441L,   // 10^2560
-    0xF9895D25D88B5A8Bp+10141L,  // 10^3072
-    0xDD5DC8A2BF27F3F8p+11842L,  // 10^3584
-    0xC46052028A20979Bp+13543L,  // 10^4096
-    0xAE3511626ED559F0p+15244L,  // 10^4608
+inline constexpr Extended POWERS_OF_TEN_COARSE[] = {
+    extendedConstant(0xE319A0AEA60E91C7, 1637),   // 10^512
+    extendedConstant(0xC976758681750C17, 3338),   // 10^1024
+    extendedConstant(0xB2B8353B3993A7E4, 5039),   // 10^1536
+    extendedConstant(0x9E8B3B5DC53D5DE5, 6740),   // 10^2048
+    extendedConstant(0x8CA554C020A1F0A6, 8441),   // 10^2560
+    extendedConstant(0xF9895D25D88B5A8B, 10141),  // 10^3072
+    extendedConstant(0xDD5DC8A2BF27F3F8, 11842),  // 10^3584
+    extendedConstant(0xC46052028A20979B, 13543),  // 10^4096
+    extendedConstant(0xAE3511626ED559F0, 15244),  // 10^4608
 };

@@ -3,7 +3,8 @@
 
 Each entry is the exact power of ten rounded to nearest, ties to even, to a 64-bit
 significand, and is written as a hexadecimal floating literal (significand with its
-explicit integer bit, binary exponent), which the compiler converts exactly.
+explicit integer bit, binary exponent) as the engine's constant, which no compiler
+rounds.
 Run from the repository root:
     python3 tools/gen_powers_of_ten.py | clang-format --assume-filename=numerics/powers_of_ten.h \
         > numerics/powers_of_ten.h
@@ -30,11 +31,11 @@ def round_to_64_bits(value):
 
 def literal(exponent):
     significand, shift = round_to_64_bits(10**exponent)
-    return f"0x{significand:016X}p{shift:+d}L"
+    return f"extendedConstant(0x{significand:016X}, {shift})"
 
 
 def table(name, comment, exponents):
-    lines = [f"// {comment}", f"inline constexpr long double {name}[] = {{"]
+    lines = [f"// {comment}", f"inline constexpr Extended {name}[] = {{"]
     lines += [f"    {literal(k)},  // 10^{k}" for k in exponents]
     lines.append("};")
     return "\n".join(lines)
@@ -45,10 +46,12 @@ HEADER = """\
 // tools/gen_powers_of_ten.py (do not edit by hand).
 //
 // Each entry is the exact power rounded to nearest, ties to even, to 64 significant
-// bits, written as a hexadecimal literal so the compiler takes it without a rounding
-// of its own. Any 10^n with 0 <= n < 5120 is a product of at most one entry of each
+// bits, written as its significand and binary exponent so that no compiler rounds
+// it. Any 10^n with 0 <= n < 5120 is a product of at most one entry of each
 // table: FINE[n mod 32], MID[(n div 32) mod 16 - 1] and COARSE[n div 512 - 1].
 #pragma once
+
+#include "numerics/extended_arithmetic.h"
 """
 
 if __name__ == "__main__":

@@ -15,13 +15,13 @@ bool isDigit(char c) {
 
 // A run of digits read by the number text: exact for whole numbers of up to 19
 // digits, an empty run is 0.
-long double digitsValue(std::string_view digits) {
-  if (digits.empty()) return 0;
+Extended digitsValue(std::string_view digits) {
+  if (digits.empty()) return extFromDouble(0.0);
   return textToReal(digits.data(), digits.size()).value;
 }
 
 // Seconds written as digits, optionally with a point and decimals (`45`, `45.5`).
-long double secondsValue(std::string_view text) {
+Extended secondsValue(std::string_view text) {
   return textToReal(text.data(), text.size()).value;
 }
 
@@ -33,15 +33,15 @@ bool hasDigit(std::string_view text) {
 
 DmsRead fromParts(std::string_view degrees, std::string_view minutes, std::string_view seconds,
                   bool negative) {
-  const long double mm = digitsValue(minutes);
-  if (mm >= 60) return {DmsStatus::MinutesTooLarge, 0};
-  const long double ss = secondsValue(seconds);
-  if (ss >= 60) return {DmsStatus::SecondsTooLarge, 0};
+  const Extended sixty = extFromDouble(60.0);
+  const Extended mm = digitsValue(minutes);
+  if (!extLess(mm, sixty)) return {DmsStatus::MinutesTooLarge, 0.0};
+  const Extended ss = secondsValue(seconds);
+  if (!extLess(ss, sixty)) return {DmsStatus::SecondsTooLarge, 0.0};
   // Whole degrees and minutes make whole seconds, exact in extended; the seconds'
   // decimals are the one rounding.
-  const long double total =
-      extAdd(extAdd(extMul(digitsValue(degrees), 3600.0L), extMul(mm, 60.0L)), ss);
-  return {DmsStatus::Ok, negative ? -total : total};
+  const Extended total = extAdd(extAdd(extMul(digitsValue(degrees), 3600.0), extMul(mm, 60.0)), ss);
+  return {DmsStatus::Ok, negative ? extNegate(total) : total};
 }
 
 // D-MM-SS[.s]: three parts, digits only but for one point in the seconds.
@@ -51,7 +51,7 @@ DmsRead readDashed(std::string_view text, bool negative) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t dash = text.find('-', start);
-    if (count == 3) return {DmsStatus::NotANumber, 0};
+    if (count == 3) return {DmsStatus::NotANumber, 0.0};
     parts[count++] = text.substr(start, dash == std::string_view::npos ? dash : dash - start);
     if (dash == std::string_view::npos) break;
     start = dash + 1;
@@ -60,12 +60,12 @@ DmsRead readDashed(std::string_view text, bool negative) {
     int points = 0;
     for (char c : parts[i]) {
       if (c == '.') ++points;
-      if (!isDigit(c) && c != '.') return {DmsStatus::NotANumber, 0};
+      if (!isDigit(c) && c != '.') return {DmsStatus::NotANumber, 0.0};
     }
-    if (points > (i == 2 ? 1 : 0)) return {DmsStatus::NotANumber, 0};
+    if (points > (i == 2 ? 1 : 0)) return {DmsStatus::NotANumber, 0.0};
   }
   for (std::size_t i = 0; i < 3; ++i)
-    if (i >= count || !hasDigit(parts[i])) return {DmsStatus::MissingPart, 0};
+    if (i >= count || !hasDigit(parts[i])) return {DmsStatus::MissingPart, 0.0};
   return fromParts(parts[0], parts[1], parts[2], negative);
 }
 
@@ -77,10 +77,10 @@ DmsRead readCalculatorForm(std::string_view text, bool negative) {
   const std::string_view fraction =
       point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
   for (char c : degrees)
-    if (!isDigit(c)) return {DmsStatus::NotANumber, 0};
+    if (!isDigit(c)) return {DmsStatus::NotANumber, 0.0};
   for (char c : fraction)
-    if (!isDigit(c)) return {DmsStatus::NotANumber, 0};
-  if (degrees.empty() && fraction.empty()) return {DmsStatus::NotANumber, 0};
+    if (!isDigit(c)) return {DmsStatus::NotANumber, 0.0};
+  if (degrees.empty() && fraction.empty()) return {DmsStatus::NotANumber, 0.0};
   char minutes[2] = {'0', '0'};
   char seconds[NUMBER_TOKEN_MAX + 1] = {'0', '0'};
   std::size_t secondsLength = 2;
@@ -117,25 +117,25 @@ const char* writtenAngleUnit(AngleUnit unit) {
 }
 
 double degreesToGon(double degrees) {
-  return storeDouble(extDiv(extMul(degrees, 10.0L), 9.0L));
+  return storeDouble(extDiv(extMul(degrees, 10.0), 9.0));
 }
 
-double secondsToGon(long double seconds) {
-  return storeDouble(extDiv(seconds, 3240.0L));
+double secondsToGon(Extended seconds) {
+  return storeDouble(extDiv(seconds, 3240.0));
 }
 
 double secondsToCc(double seconds) {
-  return storeDouble(extDiv(extMul(seconds, 250.0L), 81.0L));
+  return storeDouble(extDiv(extMul(seconds, 250.0), 81.0));
 }
 
-long double gonInWrittenUnit(double gon, AngleUnit unit) {
+Extended gonInWrittenUnit(double gon, AngleUnit unit) {
   if (unit == AngleUnit::Gon || !std::isfinite(gon)) return gon;
-  return extDiv(extMul(gon, 9.0L), 10.0L);
+  return extDiv(extMul(gon, 9.0), 10.0);
 }
 
 DmsRead readDms(std::string_view field, bool decimalComma) {
   if (field.empty() || field.size() > static_cast<std::size_t>(NUMBER_TOKEN_MAX))
-    return {DmsStatus::NotANumber, 0};
+    return {DmsStatus::NotANumber, 0.0};
   char buffer[NUMBER_TOKEN_MAX];
   for (std::size_t i = 0; i < field.size(); ++i)
     buffer[i] = decimalComma && field[i] == ',' ? '.' : field[i];

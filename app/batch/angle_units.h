@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "numerics/extended_arithmetic.h"
+
 namespace batch {
 
 enum class AngleUnit { Gon, Degree, Dms };
@@ -29,7 +31,7 @@ const char* writtenAngleUnit(AngleUnit unit);
 double degreesToGon(double degrees);
 
 // Arc seconds, formed in extended, in grads: seconds / 3240, one division, stored once.
-double secondsToGon(long double seconds);
+double secondsToGon(Extended seconds);
 
 // A standard deviation in arc seconds in cc: seconds * 250 / 81, stored once.
 double secondsToCc(double seconds);
@@ -37,7 +39,7 @@ double secondsToCc(double seconds);
 // A result in grads in the unit the results are written in: the grads themselves, or
 // degrees (gon * 9 / 10, the product exact, the quotient in extended and not stored
 // to double, so that the text has only the one rounding of its digits).
-long double gonInWrittenUnit(double gon, AngleUnit unit);
+Extended gonInWrittenUnit(double gon, AngleUnit unit);
 
 // A DMS field. Two forms, each with an optional sign before it:
 //   D-MM-SS[.s]  degrees, minutes and seconds (with decimals), each part present;
@@ -51,7 +53,7 @@ long double gonInWrittenUnit(double gon, AngleUnit unit);
 enum class DmsStatus { Ok, NotANumber, MissingPart, MinutesTooLarge, SecondsTooLarge };
 struct DmsRead {
   DmsStatus status;
-  long double seconds;  // the signed total, when Ok
+  Extended seconds;  // the signed total, when Ok
 };
 DmsRead readDms(std::string_view field, bool decimalComma);
 

@@ -27,7 +27,7 @@ std::string_view numberText(const NumberText& text) {
   return view;
 }
 
-FieldKind number(std::string& text, long double value, int width, int decimals) {
+FieldKind number(std::string& text, Extended value, int width, int decimals) {
   text = numberText(realToText(value, width, decimals));
   return FieldKind::Number;
 }

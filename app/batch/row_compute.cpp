@@ -20,7 +20,7 @@ namespace {
   throw RowTrap{failure.className()};
 }
 
-std::string figureText(long double value, int decimals) {
+std::string figureText(Extended value, int decimals) {
   return std::string(trimmedText(realToText(value, 0, decimals)));
 }
 
@@ -41,14 +41,16 @@ using Coordinate = double IntersectionData::*;
 // group, and such a result is brought back to it rather than stored as an overflow.
 double meanOf(const std::vector<const Determination*>& group, Coordinate coordinate) {
   const double first = group[0]->data.*coordinate;
-  long double deviations = 0;
+  const Extended zero = extFromDouble(0.0);
+  Extended deviations = zero;
   for (std::size_t i = 1; i < group.size(); ++i)
     deviations = extAdd(deviations, extSub(group[i]->data.*coordinate, first));
-  if (deviations == 0) return first;
-  const long double mean =
-      extAdd(first, extDiv(deviations, static_cast<long double>(group.size())));
-  constexpr long double LARGEST = std::numeric_limits<double>::max();
-  return storeDouble(std::fmax(std::fmin(mean, LARGEST), -LARGEST));
+  if (extEqual(deviations, zero)) return first;
+  const Extended mean = extAdd(first, extDiv(deviations, extFromUint64(group.size())));
+  constexpr double LARGEST = std::numeric_limits<double>::max();
+  if (extLess(extFromDouble(LARGEST), mean)) return LARGEST;
+  if (extLess(mean, extFromDouble(-LARGEST))) return -LARGEST;
+  return storeDouble(mean);
 }
 
 // The distance between two determinations in metres, in extended: the differences,
@@ -60,19 +62,20 @@ double meanOf(const std::vector<const Determination*>& group, Coordinate coordin
 // the extended range: differences of finite doubles lie below 2^1025, their squares
 // below 2^2050, and the square of the smallest nonzero difference (2^-1074) is
 // 2^-2148, all far inside 2^-16382 to 2^16384.
-long double distanceBetween(const Determination& p, const Determination& q) {
-  const long double dx = extSub(p.data.xP, q.data.xP);
-  const long double dy = extSub(p.data.yP, q.data.yP);
-  const long double dxSquared = extMul(dx, dx);
+Extended distanceBetween(const Determination& p, const Determination& q) {
+  const Extended dx = extSub(p.data.xP, q.data.xP);
+  const Extended dy = extSub(p.data.yP, q.data.yP);
+  const Extended dxSquared = extMul(dx, dx);
   return extSqrt(extAdd(dxSquared, extMul(dy, dy)));
 }
 
 // A length in metres, in extended, as millimetres rounded once to double: infinite
 // where the double range ends (2^1024 - 2^970 and above round to infinity).
-double millimetres(long double metres) {
-  const long double mm = extMul(metres, static_cast<long double>(MM_PER_M));
-  constexpr long double OVERFLOW_THRESHOLD = 0x1p1024L - 0x1p970L;
-  if (mm >= OVERFLOW_THRESHOLD) return std::numeric_limits<double>::infinity();
+double millimetres(Extended metres) {
+  const Extended mm = extMul(metres, MM_PER_M);
+  // 2^1024 - 2^970 = (2^64 - 2^10) * 2^960.
+  constexpr Extended OVERFLOW_THRESHOLD = extendedConstant(0xFFFFFFFFFFFFFC00, 960);
+  if (!extLess(mm, OVERFLOW_THRESHOLD)) return std::numeric_limits<double>::infinity();
   return storeDouble(mm);
 }
 
@@ -167,11 +170,13 @@ PlanePoint meanOfDeterminations(const std::vector<const Determination*>& group) 
   return {meanOf(group, &IntersectionData::xP), meanOf(group, &IntersectionData::yP)};
 }
 
-long double largestDistance(const std::vector<const Determination*>& group) {
-  long double largest = 0;
+Extended largestDistance(const std::vector<const Determination*>& group) {
+  Extended largest = extFromDouble(0.0);
   for (std::size_t i = 0; i < group.size(); ++i)
-    for (std::size_t j = i + 1; j < group.size(); ++j)
-      largest = std::fmax(largest, distanceBetween(*group[i], *group[j]));
+    for (std::size_t j = i + 1; j < group.size(); ++j) {
+      const Extended distance = distanceBetween(*group[i], *group[j]);
+      if (extLess(largest, distance)) largest = distance;
+    }
   return largest;
 }
 
@@ -208,10 +213,10 @@ void combineDeterminations(const std::vector<const Determination*>& group,
 
   // The check difference a surveyor compares: the largest distance between two
   // determinations, decided and written from its extended value.
-  const long double largest = largestDistance(group);
+  const Extended largest = largestDistance(group);
   point.hasDiff = true;
   point.diffMm = millimetres(largest);
-  if (largest > settings.maxDiffM)
+  if (extLess(extFromDouble(settings.maxDiffM), largest))
     addWeakness(weak, "check difference " + figureText(point.diffMm, 1) + " mm");
 
   // Independent determinations: the covariance of the mean is their sum over n^2.

@@ -7,6 +7,7 @@
 
 #include "app/batch/row_parser.h"
 #include "geodesy/accuracy.h"
+#include "numerics/extended_arithmetic.h"
 
 namespace batch {
 
@@ -86,7 +87,7 @@ PlanePoint meanOfDeterminations(const std::vector<const Determination*>& group);
 
 // The largest distance in metres between two of the determinations, over every pair
 // (O(n^2): the caller bounds the count), in extended; 0 for fewer than two.
-long double largestDistance(const std::vector<const Determination*>& group);
+Extended largestDistance(const std::vector<const Determination*>& group);
 
 // The weak reason for an angle at P outside the settings' range, or empty; the angle
 // is written in the settings' unit.

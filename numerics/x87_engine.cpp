@@ -1,4 +1,4 @@
-#include "numerics/extended_arithmetic.h"
+#include "numerics/x87_engine.h"
 
 #include "failures/trap.h"
 

@@ -1,0 +1,203 @@
+// The software engine: extended arithmetic computed with integer instructions
+// (soft_float.h), so that every processor gives the x87's bits. Included through
+// extended_arithmetic.h, which states the interface.
+//
+// A checked operation computes its result and the exceptions it raised; one of the
+// three that end the run raises its trap at once. The trap names the operation's
+// call site: each checked operation takes the caller's source location as a
+// defaulted argument, and the address of that location's record, one of its own
+// for every call in the source, is the location the report gives. Where a helper
+// performs the operation for several callers, the helper's call is the site.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <source_location>
+
+#include "numerics/soft_float.h"
+
+using CheckSite = std::source_location;
+
+class Extended {
+ public:
+  constexpr Extended() : bits_{0, 0} {}
+  // Every double is an extended number: the load is exact, as the x87's is.
+  constexpr Extended(double d) : bits_(exactFromDouble(d)) {}  // NOLINT: implicit, as on x87
+  // A long double is not the engine's number (a 128-bit quad on some processors):
+  // no silent conversion through double.
+  Extended(long double) = delete;
+
+  static constexpr Extended fromBits(SoftExtended bits) {
+    Extended x;
+    x.bits_ = bits;
+    return x;
+  }
+  constexpr SoftExtended bits() const { return bits_; }
+
+ private:
+  static constexpr SoftExtended exactFromDouble(double d) {
+    const auto b = __builtin_bit_cast(std::uint64_t, d);
+    const auto sign = static_cast<std::uint16_t>((b >> 63) != 0 ? SOFT_SIGN : 0);
+    const auto field = static_cast<int>((b >> 52) & 0x7FF);
+    const std::uint64_t fraction = b & ((std::uint64_t{1} << 52) - 1);
+    if (field == 0x7FF) {
+      // An infinity, or a NaN made quiet as the load makes it.
+      const std::uint64_t nan = fraction != 0 ? std::uint64_t{1} << 62 : 0;
+      return {(std::uint64_t{1} << 63) | nan | (fraction << 11),
+              static_cast<std::uint16_t>(sign | SOFT_EXPONENT_MAX)};
+    }
+    if (field == 0) {
+      if (fraction == 0) return {0, sign};
+      // A subnormal double is a normal extended number: fraction * 2^-1074.
+      const int shift = std::countl_zero(fraction);
+      return {fraction << shift, static_cast<std::uint16_t>(sign | (15372 - shift))};
+    }
+    return {(std::uint64_t{1} << 63) | (fraction << 11),
+            static_cast<std::uint16_t>(sign | (field - 1023 + SOFT_EXPONENT_BIAS))};
+  }
+
+  SoftExtended bits_;
+};
+
+constexpr Extended extendedConstant(std::uint64_t significand, int binaryExponent) {
+  return Extended::fromBits(
+      {significand, static_cast<std::uint16_t>(binaryExponent + 63 + SOFT_EXPONENT_BIAS)});
+}
+
+inline std::uint16_t extSignExponent(const Extended& x) {
+  return x.bits().signExponent;
+}
+inline std::uint64_t extSignificand(const Extended& x) {
+  return x.bits().significand;
+}
+
+constexpr Extended extFromDouble(double d) {
+  return Extended(d);
+}
+inline Extended extFromInt64(std::int64_t n) {
+  return Extended::fromBits(softFromInt64(n));
+}
+inline Extended extFromUint64(std::uint64_t n) {
+  return Extended::fromBits(softFromUint64(n));
+}
+
+// Nothing to set up: the engine has no state.
+inline void initNumericEnvironment() noexcept {}
+inline void clearExceptionFlags() noexcept {}
+
+namespace soft_detail {
+
+// Raised from a check that found a trap flag, located at the site's record.
+[[noreturn, gnu::noinline, gnu::cold]] void raiseSoftTrap(unsigned flags, const CheckSite& site);
+
+[[gnu::always_inline]] inline void check(unsigned flags, const CheckSite& site) {
+  if (flags != 0) [[unlikely]]
+    raiseSoftTrap(flags, site);
+}
+
+}  // namespace soft_detail
+
+[[gnu::always_inline]] inline Extended extAdd(Extended a, Extended b,
+                                              CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const SoftExtended r = softAdd(a.bits(), b.bits(), flags);
+  soft_detail::check(flags, site);
+  return Extended::fromBits(r);
+}
+
+[[gnu::always_inline]] inline Extended extSub(Extended a, Extended b,
+                                              CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const SoftExtended r = softSub(a.bits(), b.bits(), flags);
+  soft_detail::check(flags, site);
+  return Extended::fromBits(r);
+}
+
+[[gnu::always_inline]] inline Extended extMul(Extended a, Extended b,
+                                              CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const SoftExtended r = softMul(a.bits(), b.bits(), flags);
+  soft_detail::check(flags, site);
+  return Extended::fromBits(r);
+}
+
+[[gnu::always_inline]] inline Extended extDiv(Extended a, Extended b,
+                                              CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const SoftExtended r = softDiv(a.bits(), b.bits(), flags);
+  soft_detail::check(flags, site);
+  return Extended::fromBits(r);
+}
+
+[[gnu::always_inline]] inline Extended extSqrt(Extended x, CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const SoftExtended r = softSqrt(x.bits(), flags);
+  soft_detail::check(flags, site);
+  return Extended::fromBits(r);
+}
+
+[[gnu::always_inline]] inline Extended extArctan(Extended q,
+                                                 CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const SoftExtended r = softArctan(q.bits(), flags);
+  soft_detail::check(flags, site);
+  return Extended::fromBits(r);
+}
+
+// An argument of magnitude 2^63 or more gives +0, as the x87 engine reads it.
+[[gnu::always_inline]] inline Extended extSin(Extended x, CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const SoftExtended r = softSin(x.bits(), flags);
+  soft_detail::check(flags, site);
+  return Extended::fromBits(r);
+}
+
+[[gnu::always_inline]] inline Extended extCos(Extended x, CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const SoftExtended r = softCos(x.bits(), flags);
+  soft_detail::check(flags, site);
+  return Extended::fromBits(r);
+}
+
+[[gnu::always_inline]] inline double storeDouble(Extended x,
+                                                 CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const double d = softToDouble(x.bits(), flags);
+  soft_detail::check(flags, site);
+  return d;
+}
+
+[[gnu::always_inline]] inline std::int64_t storeInt64(Extended x,
+                                                      CheckSite site = CheckSite::current()) {
+  unsigned flags = 0;
+  const std::int64_t n = softToInt64(x.bits(), flags);
+  soft_detail::check(flags, site);
+  return n;
+}
+
+// Unchecked, for steps that cannot trap: the flags are not looked at.
+inline Extended plainAdd(Extended a, Extended b) {
+  unsigned ignored = 0;
+  return Extended::fromBits(softAdd(a.bits(), b.bits(), ignored));
+}
+inline Extended plainMul(Extended a, Extended b) {
+  unsigned ignored = 0;
+  return Extended::fromBits(softMul(a.bits(), b.bits(), ignored));
+}
+inline Extended plainDiv(Extended a, Extended b) {
+  unsigned ignored = 0;
+  return Extended::fromBits(softDiv(a.bits(), b.bits(), ignored));
+}
+
+inline Extended extNegate(Extended x) {
+  const SoftExtended b = x.bits();
+  return Extended::fromBits(
+      {b.significand, static_cast<std::uint16_t>(b.signExponent ^ SOFT_SIGN)});
+}
+
+inline bool extLess(Extended a, Extended b) {
+  return softCompare(a.bits(), b.bits()) == SoftOrder::Less;
+}
+inline bool extEqual(Extended a, Extended b) {
+  return softCompare(a.bits(), b.bits()) == SoftOrder::Equal;
+}
