@@ -38,12 +38,12 @@ void writeWholeLine(const char (&text)[N]) {
 }
 
 // One entry, short of its check: the number, stored to double where a value beyond
-// the double range traps (inlined, so each entry's store is a trap site of its own),
-// then the rest of the line. A bad entry is reported only at the check, once its
-// whole line is consumed.
-[[gnu::always_inline]] inline void enter(double& field) {
+// the double range traps (inlined, and given the caller's site, so each entry's
+// store is a trap site of its own), then the rest of the line. A bad entry is
+// reported only at the check, once its whole line is consumed.
+[[gnu::always_inline]] inline void enter(double& field, CheckSite site = CheckSite::current()) {
   ConsoleInput& input = consoleInput();
-  field = storeDouble(readReal(input));
+  field = storeDouble(readReal(input), site);
   input.skipLine();
 }
 

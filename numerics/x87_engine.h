@@ -32,6 +32,13 @@ static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE 754 b
 // The engine's extended number is the x87's own.
 using Extended = long double;
 
+// Where a checked operation stands. Each operation here finds its own address (see
+// check_site.h), so the caller's site is taken only to keep one interface with the
+// software engine, which needs it; nothing of it reaches the code.
+struct CheckSite {
+  static constexpr CheckSite current() { return {}; }
+};
+
 // The value significand * 2^binaryExponent, for a significand with its top bit set
 // that the format holds as it is: written as bits, so that no compiler rounds it.
 constexpr Extended extendedConstant(std::uint64_t significand, int binaryExponent) {
@@ -141,7 +148,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 }  // namespace x87_detail
 
 // a + b, a - b, a * b, a / b, each rounded once to the extended format.
-[[gnu::always_inline]] inline long double extAdd(long double a, long double b) {
+[[gnu::always_inline]] inline long double extAdd(long double a, long double b, CheckSite = {}) {
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
@@ -153,7 +160,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   return r;
 }
 
-[[gnu::always_inline]] inline long double extSub(long double a, long double b) {
+[[gnu::always_inline]] inline long double extSub(long double a, long double b, CheckSite = {}) {
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
@@ -166,7 +173,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   return r;
 }
 
-[[gnu::always_inline]] inline long double extMul(long double a, long double b) {
+[[gnu::always_inline]] inline long double extMul(long double a, long double b, CheckSite = {}) {
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
@@ -178,7 +185,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   return r;
 }
 
-[[gnu::always_inline]] inline long double extDiv(long double a, long double b) {
+[[gnu::always_inline]] inline long double extDiv(long double a, long double b, CheckSite = {}) {
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
@@ -192,7 +199,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 }
 
 // The x87 square root, correctly rounded to extended.
-[[gnu::always_inline]] inline long double extSqrt(long double x) {
+[[gnu::always_inline]] inline long double extSqrt(long double x, CheckSite = {}) {
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
@@ -204,7 +211,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 }
 
 // The x87 partial arctangent of (q, 1): arctan q in [-pi/2, pi/2].
-[[gnu::always_inline]] inline long double extArctan(long double q) {
+[[gnu::always_inline]] inline long double extArctan(long double q, CheckSite = {}) {
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
@@ -219,7 +226,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 // The x87 sine and cosine. The instruction leaves an argument of magnitude 2^63 or
 // more unreduced and says so in C2; the result is then +0. An infinite argument is
 // an invalid operation.
-[[gnu::always_inline]] inline long double extSin(long double x) {
+[[gnu::always_inline]] inline long double extSin(long double x, CheckSite = {}) {
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
@@ -230,7 +237,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
   return (status & x87_detail::STATUS_C2) ? 0.0L : r;
 }
 
-[[gnu::always_inline]] inline long double extCos(long double x) {
+[[gnu::always_inline]] inline long double extCos(long double x, CheckSite = {}) {
   long double r;
   std::uint16_t status;
   std::uintptr_t site;
@@ -243,7 +250,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 
 // Rounds an extended value to double as a store does: a finite value beyond the
 // double range is an overflow here; infinities pass, tiny values become subnormal.
-[[gnu::always_inline]] inline double storeDouble(long double x) {
+[[gnu::always_inline]] inline double storeDouble(long double x, CheckSite = {}) {
   double d;
   std::uint16_t status;
   std::uintptr_t site;
@@ -260,7 +267,7 @@ inline constexpr std::uint16_t STATUS_C2 = 0x0400;
 // store the integer indefinite and set the invalid-operation flag, which a later,
 // unrelated check would then report as its own; so the store is checked like every
 // other operation that can raise the flag: such a value traps here, at this site.
-[[gnu::always_inline]] inline std::int64_t storeInt64(long double x) {
+[[gnu::always_inline]] inline std::int64_t storeInt64(long double x, CheckSite = {}) {
   std::int64_t result;
   std::uint16_t status;
   std::uintptr_t site;
