@@ -271,7 +271,7 @@ class TerminalRun : public ::testing::Test {
     cfsetospeed(&mode, B38400);
     child_ = forkpty(&terminal_, nullptr, &mode, nullptr);
     if (child_ == 0) {
-      execl(WCIECIE_EXE, WCIECIE_EXE, static_cast<char*>(nullptr));
+      execute({WCIECIE_EXE});
       _exit(127);
     }
     ASSERT_GT(child_, 0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -145,6 +146,15 @@ pid_t startChild(const ChildSetup& setup, const std::function<void()>& body) {
 
 void execute(const std::vector<std::string>& argv) {
   std::vector<char*> args;
+#ifdef WCIECIE_TEST_EMULATOR
+  // A cross build's programs run under the emulator that runs the tests, which
+  // cannot start a program of its processor by itself: the command goes first, its
+  // words separated by blanks.
+  static std::string emulator = WCIECIE_TEST_EMULATOR;
+  for (char* word = std::strtok(emulator.data(), " "); word != nullptr;
+       word = std::strtok(nullptr, " "))
+    args.push_back(word);
+#endif
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   execv(args[0], args.data());

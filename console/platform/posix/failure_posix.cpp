@@ -1,4 +1,4 @@
-// Failure reporting's system services on Linux (x86-64): standard error is
+// Failure reporting's system services on Linux (x86-64, ARM64): standard error is
 // descriptor 2, the program's module is its own executable image, and processor
 // faults arrive as signals, which are translated here into the home platform's trap
 // codes so that one trap table classifies them.
@@ -12,6 +12,7 @@
 
 #include "console/platform/posix/descriptor_io.h"
 #include "console/platform/posix/executable_path.h"
+#include "console/platform/posix/machine_context.h"
 #include "console/platform_failure.h"
 #include "failures/trap.h"
 
@@ -31,9 +32,6 @@ alignas(16) unsigned char alternateStack[ALTERNATE_STACK_SIZE];
 
 TrapHandler trapHandler = nullptr;
 
-// Bit 1 of an x86 page fault's error code: the access was a write.
-constexpr greg_t PAGE_FAULT_WRITE = 0x2;
-
 // A fault this close to the stack pointer is the stack running into its guard:
 // pushes and calls touch just below it, a new frame's locals just above it.
 constexpr std::uintptr_t STACK_FAULT_REACH = 64 * 1024;
@@ -42,7 +40,7 @@ bool isStackFault(std::uintptr_t address, std::uintptr_t stackPointer) {
   return address + STACK_FAULT_REACH >= stackPointer && address <= stackPointer + STACK_FAULT_REACH;
 }
 
-// Linux reports a privileged instruction executed in user mode as a general
+// On x86, Linux reports a privileged instruction executed in user mode as a general
 // protection fault (SIGSEGV without a faulting address), not as SIGILL; the
 // instruction's opcode tells it apart from a bad address.
 constexpr unsigned char PRIVILEGED_OPCODES[] = {
@@ -70,19 +68,19 @@ bool isPrivilegedOpcode(const unsigned char* code) {
   return isOneOf(code[0], PRIVILEGED_OPCODES);
 }
 
-void classifyMemoryFault(const siginfo_t& info, const mcontext_t& machine, TrapRecord& trap) {
+void classifyMemoryFault(const siginfo_t& info, const mcontext_t& context, TrapRecord& trap) {
   const auto address = reinterpret_cast<std::uintptr_t>(info.si_addr);
-  const auto stackPointer = static_cast<std::uintptr_t>(machine.gregs[REG_RSP]);
-  if (info.si_code == SI_KERNEL &&
-      isPrivilegedOpcode(reinterpret_cast<const unsigned char*>(machine.gregs[REG_RIP]))) {
+  const std::uintptr_t stackPointer = machine::stackPointer(context);
+  if (machine::PRIVILEGED_FAULTS_AS_SEGV && info.si_code == SI_KERNEL &&
+      isPrivilegedOpcode(
+          reinterpret_cast<const unsigned char*>(machine::instructionAddress(context)))) {
     trap.code = trap_code::PRIVILEGED_INSTRUCTION;
   } else if (info.si_code != SI_KERNEL && isStackFault(address, stackPointer)) {
     trap.code = trap_code::STACK_OVERFLOW;
   } else {
     trap.code = trap_code::ACCESS_VIOLATION;
     trap.accessAddress = address;
-    trap.access =
-        (machine.gregs[REG_ERR] & PAGE_FAULT_WRITE) ? MemoryAccess::Write : MemoryAccess::Read;
+    trap.access = machine::isWriteFault(context) ? MemoryAccess::Write : MemoryAccess::Read;
   }
 }
 
@@ -142,11 +140,11 @@ void onFault(int signalNumber, siginfo_t* info, void* context) {
     keepUsualEffect(signalNumber);
     return;
   }
-  const mcontext_t& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
+  const mcontext_t& registers = static_cast<ucontext_t*>(context)->uc_mcontext;
   TrapRecord trap;
-  trap.location = static_cast<CodeAddress>(machine.gregs[REG_RIP]);
+  trap.location = static_cast<CodeAddress>(machine::instructionAddress(registers));
   if (signalNumber == SIGSEGV || signalNumber == SIGBUS)
-    classifyMemoryFault(*info, machine, trap);
+    classifyMemoryFault(*info, registers, trap);
   else if (signalNumber == SIGFPE)
     trap.code = arithmeticTrapCode(info->si_code);
   else
