@@ -9,7 +9,7 @@ import shlex
 import subprocess
 import sys
 
-from read_back_common import english_environment
+from read_back_common import emulator, english_environment
 
 PROMPT = re.compile(r"\$ cd (\S+) && wciecie-batch (.*)")
 ERROR_ONLY = " 2>&1 >/dev/null"
@@ -63,7 +63,7 @@ def main():
                 command = command[:-len(ERROR_ONLY)]
             if folder != "examples" and not folder.startswith("tests/data/batch_cases/"):
                 sys.exit(f"FAILED: {name}: an example runs in {folder}, not in a folder of the tree")
-            done = subprocess.run([exe, *shlex.split(command)], cwd=os.path.join(top, folder),
+            done = subprocess.run([*emulator(), exe, *shlex.split(command)], cwd=os.path.join(top, folder),
                                   check=False, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   env=english_environment())
             written = done.stderr if errors else done.stdout

@@ -3,6 +3,7 @@ tests of its output forms."""
 import csv
 import io
 import os
+import shlex
 import subprocess
 import sys
 
@@ -18,9 +19,14 @@ def english_environment():
     return environment
 
 
+def emulator():
+    """The command that runs a cross build's program (empty for a native build)."""
+    return shlex.split(os.environ.get("WCIECIE_TEST_EMULATOR", ""))
+
+
 def run(exe, data, *args, expect_exit=1):
     """Standard output of wciecie-batch run in `data` with `args`, as bytes."""
-    done = subprocess.run([exe, "--quiet", *args], cwd=data, stdout=subprocess.PIPE,
+    done = subprocess.run([*emulator(), exe, "--quiet", *args], cwd=data, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, check=False, env=english_environment())
     if done.returncode != expect_exit:
         sys.exit(f"{args}: exit {done.returncode}, expected {expect_exit}: {done.stderr!r}")
