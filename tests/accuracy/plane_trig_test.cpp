@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -23,7 +21,6 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double MAX_ULPS = 1.0;  // the bound of every routine here
 
 // The same double with its sign of zero: 0.0 and -0.0 differ here, and NaN equals NaN.
 ::testing::AssertionResult sameDouble(double got, double want) {
@@ -133,6 +130,8 @@ TEST(Hypotenuse, ExactCasesAndNoNeedlessOverflowOrUnderflow) {
 #if WCIECIE_HAVE_MPFR
 
 // ---- against MPFR -------------------------------------------------------------
+
+constexpr double MAX_ULPS = 1.0;  // the bound of every routine here
 
 // Enough bits for the exact results of the largest arguments: an angle of 2^1024 grads
 // in radians needs about 1024 bits before the point and the result's 53 after it.
