@@ -14,10 +14,15 @@
 // pi has to be subtracted with its rounding. The radians that the series need are
 // formed only after the reduction, from an angle of at most 50 grads.
 //
-// Accuracy (measured against MPFR in tests/accuracy/plane_trig_test.cpp, which asserts
-// these bounds): sinCosGon within 1 ulp for each of its results, atan2Gon and hypotenuse
-// within 1 ulp. A zero result is +0, except atan2Gon, which keeps the sign of y as the
-// C library's atan2 does.
+// Accuracy, measured against MPFR on some 70 000 angles and 110 000 points (the realistic
+// range, around every multiple of 50 grads and every join of the arctangent's pieces,
+// large and subnormal values) in tests/accuracy/plane_trig_test.cpp, which asserts
+// these bounds: the sine within 0.85 ulp, the cosine within 0.75, atan2Gon within 0.8
+// and hypotenuse within 0.7 (largest errors met: 0.81, 0.70, 0.78, 0.64). Every result
+// is therefore faithful: one of the two doubles around the exact value.
+//
+// A zero result is +0, except atan2Gon, which keeps the sign of y as the C library's
+// atan2 does.
 #pragma once
 
 struct SineCosine {

@@ -131,7 +131,10 @@ TEST(Hypotenuse, ExactCasesAndNoNeedlessOverflowOrUnderflow) {
 
 // ---- against MPFR -------------------------------------------------------------
 
-constexpr double MAX_ULPS = 1.0;  // the bound of every routine here
+// The bounds the header states, in ulps: a little above the largest errors these
+// samples meet (the sine's near 2^-958 grads, where the result is subnormal), so that
+// a lost low-order term, which costs a quarter of an ulp or more, shows.
+constexpr double SINE_ULPS = 0.85, COSINE_ULPS = 0.75, ARCTANGENT_ULPS = 0.8, HYPOTENUSE_ULPS = 0.7;
 
 // Enough bits for the exact results of the largest arguments: an angle of 2^1024 grads
 // in radians needs about 1024 bits before the point and the result's 53 after it.
@@ -233,8 +236,8 @@ TEST(PlaneTrigAgainstMpfr, SineAndCosineOfGrads) {
     const SineCosine got = sinCosGon(gon);
     sine.note(ulpError(got.sin, s.get()), hex(gon));
     cosine.note(ulpError(got.cos, c.get()), hex(gon));
-    ASSERT_LE(ulpError(got.sin, s.get()), MAX_ULPS) << "sin of " << hex(gon) << " grads";
-    ASSERT_LE(ulpError(got.cos, c.get()), MAX_ULPS) << "cos of " << hex(gon) << " grads";
+    ASSERT_LE(ulpError(got.sin, s.get()), SINE_ULPS) << "sin of " << hex(gon) << " grads";
+    ASSERT_LE(ulpError(got.cos, c.get()), COSINE_ULPS) << "cos of " << hex(gon) << " grads";
   }
 }
 
@@ -302,7 +305,7 @@ TEST(PlaneTrigAgainstMpfr, Atan2InGrads) {
     const double got = atan2Gon(y, x);
     const double e = ulpError(got, exact.get());
     worst.note(e, hex(y) + ", " + hex(x));
-    ASSERT_LE(e, MAX_ULPS) << "atan2Gon(" << hex(y) << ", " << hex(x) << ")";
+    ASSERT_LE(e, ARCTANGENT_ULPS) << "atan2Gon(" << hex(y) << ", " << hex(x) << ")";
     ASSERT_EQ(std::signbit(got), std::signbit(y)) << hex(y) << ", " << hex(x);
   }
 }
@@ -318,7 +321,7 @@ TEST(PlaneTrigAgainstMpfr, Hypotenuse) {
     if (mpfr_cmp_d(exact.get(), std::numeric_limits<double>::max()) > 0) continue;  // beyond
     const double e = ulpError(got, exact.get());
     worst.note(e, hex(x) + ", " + hex(y));
-    ASSERT_LE(e, MAX_ULPS) << "hypotenuse(" << hex(x) << ", " << hex(y) << ")";
+    ASSERT_LE(e, HYPOTENUSE_ULPS) << "hypotenuse(" << hex(x) << ", " << hex(y) << ")";
   }
 }
 
