@@ -10,6 +10,19 @@ target_compile_options(project_flags INTERFACE
   $<$<CXX_COMPILER_ID:Clang>:-ftrapping-math>
   $<$<CXX_COMPILER_ID:GNU>:-fno-fast-math>
 )
+# On 32-bit x86 the compiler would do double arithmetic on the x87, whose registers
+# round first to 64 bits and then again to 53 when stored: a double rounding that the
+# SSE2 unit (and x86-64, ARM64 and WebAssembly) never does. The accuracy figures are
+# computed in double to print the same digits on every processor, so 32-bit builds do
+# their double arithmetic on SSE2 too. The exact engine's long double arithmetic stays
+# on the x87, in its own instructions. 32-bit Windows keeps the stack aligned to 4
+# bytes only, and SSE2 spills want 16: the stack is realigned where that matters.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|X86)$")
+  target_compile_options(project_flags INTERFACE -msse2 -mfpmath=sse)
+  if(WIN32)
+    target_compile_options(project_flags INTERFACE -mstackrealign)
+  endif()
+endif()
 if(WCIECIE_WERROR)
   target_compile_options(project_flags INTERFACE -Werror)
 endif()

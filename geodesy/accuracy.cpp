@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "geodesy/plane_trig.h"
+
 namespace {
 
 // x reduced into [0, period).
@@ -21,12 +23,12 @@ struct Direction {
 };
 
 Direction directionOf(double bearingGon) {
-  const double t = bearingGon * RADIANS_PER_GON;
-  return {std::cos(t), std::sin(t)};
+  const SineCosine sc = sinCosGon(bearingGon);
+  return {sc.cos, sc.sin};
 }
 
 double sineOfAngleAtP(const IntersectionData& d) {
-  return std::sin(angleAtP(d.alpha, d.beta) * RADIANS_PER_GON);
+  return sinCosGon(angleAtP(d.alpha, d.beta)).sin;
 }
 
 }  // namespace
@@ -73,11 +75,11 @@ PointCovariance pointCovariance(const IntersectionData& d, double sigmaAlphaCc,
   // The rays' directions come from the measured angles, not from P: when P falls on
   // a control point (an angle of 0 puts it on B, or on A) the vector from that station
   // to P is zero, yet the ray, and the error it carries, is still there.
-  const double bearingAB = std::atan2(d.yB - d.yA, d.xB - d.xA) / RADIANS_PER_GON;
+  const double bearingAB = atan2Gon(d.yB - d.yA, d.xB - d.xA);
   const Direction fromA = directionOf(bearingAB + d.alpha);
   const Direction fromB = directionOf(bearingAB + 200.0 - d.beta);
-  const double lengthAP = std::hypot(d.xP - d.xA, d.yP - d.yA);
-  const double lengthBP = std::hypot(d.xP - d.xB, d.yP - d.yB);
+  const double lengthAP = hypotenuse(d.xP - d.xA, d.yP - d.yA);
+  const double lengthBP = hypotenuse(d.xP - d.xB, d.yP - d.yB);
   const double sAlpha = sigmaAlphaCc / CC_PER_GRAD * RADIANS_PER_GON;
   const double sBeta = sigmaBetaCc / CC_PER_GRAD * RADIANS_PER_GON;
 
@@ -98,7 +100,7 @@ PointAccuracy accuracyFromCovariance(const PointCovariance& q) {
     return {inf, inf, inf, inf, inf, std::numeric_limits<double>::quiet_NaN()};
   }
   const double mean = (q.xx + q.yy) / 2;
-  const double radius = std::hypot((q.xx - q.yy) / 2, q.xy);
+  const double radius = hypotenuse((q.xx - q.yy) / 2, q.xy);
   PointAccuracy result;
   result.mxMm = std::sqrt(q.xx) * MM_PER_M;
   result.myMm = std::sqrt(q.yy) * MM_PER_M;
@@ -106,7 +108,7 @@ PointAccuracy accuracyFromCovariance(const PointCovariance& q) {
   result.aMm = std::sqrt(mean + radius) * MM_PER_M;
   // Rounding can leave the smaller eigenvalue a hair below zero for a flat ellipse.
   result.bMm = std::sqrt(std::fmax(mean - radius, 0.0)) * MM_PER_M;
-  result.thetaGon = reduce(0.5 * std::atan2(2 * q.xy, q.xx - q.yy) / RADIANS_PER_GON, 200.0);
+  result.thetaGon = reduce(0.5 * atan2Gon(2 * q.xy, q.xx - q.yy), 200.0);
   return result;
 }
 

@@ -17,7 +17,9 @@
 // semi-axes a >= b, the roots of C's eigenvalues, with a along the bearing theta.
 //
 // Figures only: computed in double precision (which leaves the x87 status word of
-// the exact engine untouched), and they never change the coordinates.
+// the exact engine untouched), and they never change the coordinates. The sines,
+// cosines, arctangents and lengths come from geodesy/plane_trig.h, not the C library,
+// so that every processor prints the same digits.
 #pragma once
 
 #include <numbers>

@@ -380,7 +380,9 @@ TEST_F(PointAccuracyTest, FlatEllipseHasASemiMinorAxisOfZero) {
 }
 
 // The figures of a covariance, whatever its source: a circle, an ellipse along an
-// axis, a turned one, and one with no bearing sign to lose (-0 is written +0).
+// axis, a turned one, and one with no bearing sign to lose (-0 is written +0). The
+// bearings along the axes and the diagonal are exact, and a circle's is +0, so that
+// no processor prints 199.9999 or -0.0000 for them.
 TEST(AccuracyFromCovariance, FiguresOfAGivenCovariance) {
   const double mm2 = 1e-6;  // 1 mm^2 in m^2
   const PointAccuracy circle = accuracyFromCovariance({4 * mm2, 4 * mm2, 0});
@@ -388,10 +390,12 @@ TEST(AccuracyFromCovariance, FiguresOfAGivenCovariance) {
   EXPECT_NEAR(circle.aMm, 2, 1e-12);
   EXPECT_NEAR(circle.bMm, 2, 1e-12);
   EXPECT_NEAR(circle.mpMm, std::sqrt(8.0), 1e-12);
+  EXPECT_EQ(circle.thetaGon, 0);
+  EXPECT_FALSE(std::signbit(circle.thetaGon));
   const PointAccuracy alongY = accuracyFromCovariance({9 * mm2, 16 * mm2, 0});
   EXPECT_NEAR(alongY.aMm, 4, 1e-12);
   EXPECT_NEAR(alongY.bMm, 3, 1e-12);
-  EXPECT_NEAR(alongY.thetaGon, 100, 1e-12);
+  EXPECT_EQ(alongY.thetaGon, 100);
   const PointAccuracy alongX = accuracyFromCovariance({16 * mm2, 9 * mm2, -0.0});
   EXPECT_EQ(alongX.thetaGon, 0);
   EXPECT_FALSE(std::signbit(alongX.thetaGon));
@@ -399,7 +403,7 @@ TEST(AccuracyFromCovariance, FiguresOfAGivenCovariance) {
   const PointAccuracy turned = accuracyFromCovariance({13 * mm2, 13 * mm2, 12 * mm2});
   EXPECT_NEAR(turned.aMm, 5, 1e-12);
   EXPECT_NEAR(turned.bMm, 1, 1e-12);
-  EXPECT_NEAR(turned.thetaGon, 50, 1e-12);
+  EXPECT_EQ(turned.thetaGon, 50);
   const double inf = std::numeric_limits<double>::infinity();
   const PointAccuracy unbounded = accuracyFromCovariance({inf, inf, inf});
   EXPECT_EQ(unbounded.aMm, inf);
