@@ -147,12 +147,12 @@ SoftExtended softDiv(SoftExtended a, SoftExtended b, unsigned& flags) {
   auto quotient = static_cast<std::uint64_t>(dividend / y.significand);
   std::uint64_t remainder = static_cast<std::uint64_t>(dividend) - quotient * y.significand;
   // The remainder against half the divisor gives the round bit, and whether any
-  // remains beyond it the sticky bit.
-  u128 twice = static_cast<u128>(remainder) << 1;
-  std::uint64_t below = remainder == 0           ? 0
-                        : twice == y.significand ? HALF
-                        : twice > y.significand  ? HALF | 1
-                                                 : 1;
+  // remains the sticky bit. It is never exactly half the divisor: a quotient that
+  // needs a 65th bit would need a divisor that is a power of two, which divides
+  // exactly.
+  std::uint64_t below = remainder == 0                                        ? 0
+                        : (static_cast<u128>(remainder) << 1) > y.significand ? HALF | 1
+                                                                              : 1;
   int exponent = x.scale - y.scale + SOFT_EXPONENT_BIAS - (atLeastOne ? 0 : 1);
   return roundPack(sign, exponent, (static_cast<u128>(quotient) << 64) | below, flags);
 }

@@ -102,25 +102,22 @@ inline SoftExtended roundPack(std::uint16_t sign, int exponent, u128 r, unsigned
 }
 
 // The NaN an operation returns when an operand is a NaN, as this processor's x87
-// chooses it (found by trying every pairing on the unit itself):
+// chooses it (found by trying the pairings on the unit itself):
 // - one operand a NaN: that NaN;
-// - both NaNs, one quiet and one signalling: the quiet one, whatever the
-//   significands;
-// - both of the same kind: the one with the larger significand; with equal
-//   significands, the positive one if their signs differ.
+// - both NaNs: the one with the larger significand, compared as it stands, before
+//   quieting. The quiet bit is the highest bit below the integer bit, so a quiet
+//   NaN always beats a signalling one, whatever their payloads;
+// - equal significands with different signs: the positive one.
 // The operand order does not matter, and a subtraction does not change the sign of
 // a NaN it returns. The result is always quiet; a signalling operand is invalid.
 [[gnu::cold, gnu::noinline]] inline SoftExtended pickNaN(SoftExtended a, SoftExtended b,
                                                          unsigned& flags) {
-  bool aSignals = isSignalling(a), bSignals = isSignalling(b);
-  if (aSignals || bSignals) flags |= soft_flag::INVALID;
+  if (isSignalling(a) || isSignalling(b)) flags |= soft_flag::INVALID;
   SoftExtended chosen;
   if (!isNaN(b)) {
     chosen = a;
   } else if (!isNaN(a)) {
     chosen = b;
-  } else if (aSignals != bSignals) {
-    chosen = aSignals ? b : a;
   } else if (a.significand != b.significand) {
     chosen = a.significand > b.significand ? a : b;
   } else {

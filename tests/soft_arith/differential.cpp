@@ -51,15 +51,16 @@ class Checker {
  public:
   Checker(Operation op, int reportLimit) : op_(op), reportLimit_(reportLimit) {}
 
-  template <typename T>
-  void check(const std::string& operands, T soft, unsigned softFlags, T x87, unsigned x87Flags) {
+  // `operands` describes the operands, only when they are reported.
+  template <typename T, typename Describe>
+  void check(Describe operands, T soft, unsigned softFlags, T x87, unsigned x87Flags) {
     ++tally.operands;
     tally.flagged += x87Flags != 0;
     if (same(soft, x87) && softFlags == x87Flags) return;
     if (++tally.mismatches > static_cast<std::uint64_t>(reportLimit_)) return;
     char line[256];
     std::snprintf(line, sizeof line, "%s %s: soft %s flags %#x, x87 %s flags %#x\n", name(op_),
-                  operands.c_str(), hex(soft).c_str(), softFlags, hex(x87).c_str(), x87Flags);
+                  operands().c_str(), hex(soft).c_str(), softFlags, hex(x87).c_str(), x87Flags);
     tally.firstMismatches += line;
   }
 
@@ -91,51 +92,53 @@ Tally compareWithX87(Operation op, std::uint64_t count, std::uint64_t seed, int 
         int k = static_cast<int>(op) - static_cast<int>(Operation::Add);
         SoftExtended r = SOFT[k](a, b, flags);
         auto expected = HARD[k](a, b);
-        checker.check(hex(a) + " " + hex(b), r, flags, expected.value, expected.flags);
+        checker.check([&] { return hex(a) + " " + hex(b); }, r, flags, expected.value,
+                      expected.flags);
         break;
       }
       case Operation::Sqrt: {
         SoftExtended a = source.single(op);
         SoftExtended r = softSqrt(a, flags);
         auto expected = x87::sqrt(a);
-        checker.check(hex(a), r, flags, expected.value, expected.flags);
+        checker.check([&] { return hex(a); }, r, flags, expected.value, expected.flags);
         break;
       }
       case Operation::ToDouble: {
         SoftExtended a = source.single(op);
         double r = softToDouble(a, flags);
         auto expected = x87::toDouble(a);
-        checker.check(hex(a), r, flags, expected.value, expected.flags);
+        checker.check([&] { return hex(a); }, r, flags, expected.value, expected.flags);
         break;
       }
       case Operation::ToInt64: {
         SoftExtended a = source.single(op);
         std::int64_t r = softToInt64(a, flags);
         auto expected = x87::toInt64(a);
-        checker.check(hex(a), r, flags, expected.value, expected.flags);
+        checker.check([&] { return hex(a); }, r, flags, expected.value, expected.flags);
         break;
       }
       case Operation::FromDouble: {
         double d = source.anyDouble();
         SoftExtended r = softFromDouble(d, flags);
         auto expected = x87::fromDouble(d);
-        checker.check(hex(d), r, flags, expected.value, expected.flags);
+        checker.check([&] { return hex(d); }, r, flags, expected.value, expected.flags);
         break;
       }
       case Operation::FromInt64: {
         auto n = static_cast<std::int64_t>(source.anyInteger());
-        checker.check(hex(n), softFromInt64(n), 0, x87::fromInt64(n), 0);
+        checker.check([&] { return hex(n); }, softFromInt64(n), 0, x87::fromInt64(n), 0);
         break;
       }
       case Operation::FromUint64: {
         std::uint64_t n = source.anyInteger();
-        checker.check(hex(static_cast<std::int64_t>(n)), softFromUint64(n), 0, x87::fromUint64(n),
-                      0);
+        checker.check([&] { return hex(static_cast<std::int64_t>(n)); }, softFromUint64(n), 0,
+                      x87::fromUint64(n), 0);
         break;
       }
       case Operation::Compare: {
         auto [a, b] = source.pair(op);
-        checker.check(hex(a) + " " + hex(b), softCompare(a, b), 0, x87::compare(a, b), 0);
+        checker.check([&] { return hex(a) + " " + hex(b); }, softCompare(a, b), 0,
+                      x87::compare(a, b), 0);
         break;
       }
     }

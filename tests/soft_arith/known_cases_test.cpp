@@ -107,6 +107,8 @@ const Binary BINARY[] = {
      HALF_, MIN_NORMAL, NONE},
     {"3 subnormal units * 2^64 is normal again, exactly", softMul, X(0, 3), X(0x403F, I),
      X(0x0003, 0xC000000000000000u), NONE},
+    {"2^-16384 (1 + 2^-62 + 2^-126): a subnormal tie and a trace beyond it, rounds up", softMul,
+     X(0x0001, I | 1), X(0x3FFD, I | 1), X(0, (std::uint64_t{1} << 61) + 1), NONE},
     {"smallest normal squared underflows to 0", softMul, MIN_NORMAL, MIN_NORMAL, ZERO, NONE},
 
     // Quotients.
