@@ -26,6 +26,21 @@ namespace {
   return isInfinity(a) ? a : infinity(bSign);
 }
 
+// a + b for terms whose exponents are 64 or more apart (|a| >= |b|): the smaller
+// term only nudges the rounding, through a sticky bit.
+[[gnu::noinline]] SoftExtended addFarApart(std::uint16_t aSign, int aScale, std::uint64_t aSig,
+                                           std::uint16_t bSign, int bScale, std::uint64_t bSig,
+                                           unsigned& flags) {
+  // Bit 127 is left free for the carry of a sum; the smaller term keeps a sticky
+  // bit for what it loses in the alignment. The difference cancels at most one
+  // leading bit, so the sticky bit stays far below the rounding position.
+  u128 larger = static_cast<u128>(aSig) << 63;
+  u128 smaller = shiftRightSticky(static_cast<u128>(bSig) << 63, aScale - bScale);
+  u128 r = aSign == bSign ? larger + smaller : larger - smaller;
+  int shift = leadingZeros(r);
+  return roundPack(aSign, aScale + 1 - shift, r << shift, flags);
+}
+
 // a + b, where b carries the sign `bSign` (its own, or the opposite for a
 // difference).
 SoftExtended addSigned(SoftExtended a, SoftExtended b, std::uint16_t bSign, unsigned& flags) {
@@ -41,17 +56,33 @@ SoftExtended addSigned(SoftExtended a, SoftExtended b, std::uint16_t bSign, unsi
     std::swap(aSig, bSig);
     std::swap(aSign, bSign);
   }
-  // Bit 127 is left free for the carry of a sum; the smaller operand keeps a sticky
-  // bit for what it loses in the alignment. Where it loses anything (a shift of 2 or
-  // more), the difference cancels at most one leading bit, so the sticky bit stays
-  // far below the rounding position.
-  u128 larger = static_cast<u128>(aSig) << 63;
-  u128 smaller = shiftRightSticky(static_cast<u128>(bSig) << 63, aScale - bScale);
-  u128 r = aSign == bSign ? larger + smaller : larger - smaller;
-  if (r == 0) [[unlikely]]  // exact zero: -0 only from two negative terms
-    return zero(aSign == bSign ? aSign : 0);
+  int distance = aScale - bScale;
+  if (distance >= 64) [[unlikely]]
+    return addFarApart(aSign, aScale, aSig, bSign, bScale, bSig, flags);
+  // Closer than 64 places, the smaller term aligned to the larger one fits in two
+  // words, high and low, with nothing lost: the sum or difference is exact before
+  // its one rounding. The larger term's top bit is the high word's bit 63.
+  std::uint64_t bHigh = bSig >> distance;
+  std::uint64_t bLow = (bSig << (63 - distance)) << 1;
+  if (aSign == bSign) {
+    std::uint64_t high = aSig + bHigh;
+    if (high < aSig) [[unlikely]] {  // a carry: one place to the right, the bit kept sticky
+      std::uint64_t low = (high << 63) | (bLow >> 1) | (bLow & 1);
+      return roundPack(aSign, aScale + 1, (static_cast<u128>(high >> 1 | INTEGER_BIT) << 64) | low,
+                       flags);
+    }
+    if (!(high & INTEGER_BIT)) [[unlikely]]  // two subnormals (or zeros): exact, maybe normal
+      return {high, static_cast<std::uint16_t>(aSign | (high >> 63))};
+    return roundPack(aSign, aScale, (static_cast<u128>(high) << 64) | bLow, flags);
+  }
+  std::uint64_t low = 0 - bLow;
+  std::uint64_t high = aSig - bHigh - (bLow != 0);
+  if (high & INTEGER_BIT) [[likely]]  // no leading bit cancelled
+    return roundPack(aSign, aScale, (static_cast<u128>(high) << 64) | low, flags);
+  u128 r = (static_cast<u128>(high) << 64) | low;
+  if (r == 0) return zero(0);  // x - x is +0
   int shift = leadingZeros(r);
-  return roundPack(aSign, aScale + 1 - shift, r << shift, flags);
+  return roundPack(aSign, aScale - shift, r << shift, flags);
 }
 
 [[gnu::cold, gnu::noinline]] SoftExtended mulSpecial(SoftExtended a, SoftExtended b,
@@ -101,9 +132,13 @@ RootRemainder integerSqrt(u128 n) {
   double guess = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(n >> 64)) * 0x1p64);
   std::uint64_t root = guess >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(guess);
   // One Newton step from a 53-bit guess leaves the root within one of the answer.
+  // The guess is within 2^12 of the root, so the excess n - root^2 stays below 2^78
+  // in magnitude: its top bits, shifted down 20 places, fit an int64 and convert
+  // to double directly.
   auto excess = static_cast<i128>(n - static_cast<u128>(root) * root);
-  root +=
-      static_cast<std::int64_t>(static_cast<double>(excess) / (2.0 * static_cast<double>(root)));
+  double correction = static_cast<double>(static_cast<std::int64_t>(excess >> 20)) * 0x1p20 /
+                      (2.0 * static_cast<double>(root));
+  root += static_cast<std::uint64_t>(static_cast<std::int64_t>(correction));
   while (static_cast<u128>(root) * root > n) --root;
   while (root != ~std::uint64_t{0} && static_cast<u128>(root + 1) * (root + 1) <= n) ++root;
   return {root, n - static_cast<u128>(root) * root};
