@@ -41,15 +41,21 @@ constexpr SoftExtended MINUS_QNAN_5 = X(0xFFFF, Q | 5);
 constexpr SoftExtended SNAN_7 = X(0x7FFF, I | 7), SNAN_3 = X(0x7FFF, I | 3);
 constexpr SoftExtended INDEFINITE = SOFT_INDEFINITE;
 
+// A failing case is named by its rule.
+template <typename Case>
+requires requires(const Case& c) {
+  c.rule;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.rule;
+}
+
 struct Binary {
   const char* rule;
   SoftExtended (*op)(SoftExtended, SoftExtended, unsigned&);
   SoftExtended a, b, expected;
   unsigned flags;
 };
-void PrintTo(const Binary& c, std::ostream* os) {
-  *os << c.rule;
-}
 
 const Binary BINARY[] = {
     // Sums: ties to even, exact zeros and their signs, cancellation, the range ends.
@@ -170,9 +176,6 @@ struct Root {
   SoftExtended a, expected;
   unsigned flags;
 };
-void PrintTo(const Root& c, std::ostream* os) {
-  *os << c.rule;
-}
 
 const Root ROOTS[] = {
     {"sqrt 4 = 2", X(0x4001, I), TWO, NONE},
@@ -209,9 +212,6 @@ struct ToDouble {
   std::uint64_t expected;  // the double's bits
   unsigned flags;
 };
-void PrintTo(const ToDouble& c, std::ostream* os) {
-  *os << c.rule;
-}
 
 constexpr std::uint64_t DBL_MAX_BITS = 0x7FEFFFFFFFFFFFFFu;
 
@@ -256,9 +256,6 @@ struct ToInteger {
   std::int64_t expected;
   unsigned flags;
 };
-void PrintTo(const ToInteger& c, std::ostream* os) {
-  *os << c.rule;
-}
 
 constexpr std::int64_t INT_MIN64 = std::numeric_limits<std::int64_t>::min();
 
@@ -297,9 +294,6 @@ struct Load {
   SoftExtended expected;
   unsigned flags;
 };
-void PrintTo(const Load& c, std::ostream* os) {
-  *os << c.rule;
-}
 
 const Load LOADS[] = {
     {"1", 0x3FF0000000000000u, ONE, NONE},
@@ -340,9 +334,6 @@ struct Order {
   SoftExtended a, b;
   SoftOrder expected;
 };
-void PrintTo(const Order& c, std::ostream* os) {
-  *os << c.rule;
-}
 
 const Order ORDERS[] = {
     {"-1 < 1", MINUS_ONE, ONE, SoftOrder::Less},

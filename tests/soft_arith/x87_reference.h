@@ -55,36 +55,26 @@ X87_REFERENCE_BINARY(mul, "fmulp")
 X87_REFERENCE_BINARY(div, "fdivrp")
 #undef X87_REFERENCE_BINARY
 
+// One operand loaded, the instruction, the result stored as T.
+#define X87_REFERENCE_UNARY(name, T, instructions)                                             \
+  inline Result<T> name(SoftExtended a) {                                                      \
+    Image x = image(a);                                                                        \
+    T r{};                                                                                     \
+    std::uint16_t status;                                                                      \
+    asm volatile("fldcw %[cw]\n\tfnclex\n\tfldt %[x]\n\t" instructions " %[r]\n\tfnstsw %[sw]" \
+                 : [r] "=m"(r), [sw] "=m"(status)                                              \
+                 : [x] "m"(x), [cw] "m"(CONTROL_WORD)                                          \
+                 : "st", "memory");                                                            \
+    return {r, status & KEPT_FLAGS};                                                           \
+  }
+X87_REFERENCE_UNARY(sqrtImage, Image, "fsqrt\n\tfstpt")
+X87_REFERENCE_UNARY(toDouble, double, "fstpl")
+X87_REFERENCE_UNARY(toInt64, std::int64_t, "fistpll")
+#undef X87_REFERENCE_UNARY
+
 inline Result<SoftExtended> sqrt(SoftExtended a) {
-  Image x = image(a), r{};
-  std::uint16_t status;
-  asm volatile("fldcw %[cw]\n\tfnclex\n\tfldt %[x]\n\tfsqrt\n\tfstpt %[r]\n\tfnstsw %[sw]"
-               : [r] "=m"(r), [sw] "=m"(status)
-               : [x] "m"(x), [cw] "m"(CONTROL_WORD)
-               : "st", "memory");
-  return {soft(r), status & KEPT_FLAGS};
-}
-
-inline Result<double> toDouble(SoftExtended a) {
-  Image x = image(a);
-  double r;
-  std::uint16_t status;
-  asm volatile("fldcw %[cw]\n\tfnclex\n\tfldt %[x]\n\tfstpl %[r]\n\tfnstsw %[sw]"
-               : [r] "=m"(r), [sw] "=m"(status)
-               : [x] "m"(x), [cw] "m"(CONTROL_WORD)
-               : "st", "memory");
-  return {r, status & KEPT_FLAGS};
-}
-
-inline Result<std::int64_t> toInt64(SoftExtended a) {
-  Image x = image(a);
-  std::int64_t r;
-  std::uint16_t status;
-  asm volatile("fldcw %[cw]\n\tfnclex\n\tfldt %[x]\n\tfistpll %[r]\n\tfnstsw %[sw]"
-               : [r] "=m"(r), [sw] "=m"(status)
-               : [x] "m"(x), [cw] "m"(CONTROL_WORD)
-               : "st", "memory");
-  return {r, status & KEPT_FLAGS};
+  Result<Image> r = sqrtImage(a);
+  return {soft(r.value), r.flags};
 }
 
 inline Result<SoftExtended> fromDouble(double d) {
