@@ -77,6 +77,14 @@ Tally compareWithX87(Operation op, std::uint64_t count, std::uint64_t seed, int 
   namespace x87 = x87_reference;
   OperandSource source(seed * 0x100 + static_cast<std::uint64_t>(op));
   Checker checker(op, reportLimit);
+  // The square root and the stores: one extended operand each.
+  auto checkOne = [&](auto soft, auto hard) {
+    SoftExtended a = source.single(op);
+    unsigned flags = 0;
+    auto r = soft(a, flags);
+    auto expected = hard(a);
+    checker.check([&] { return hex(a); }, r, flags, expected.value, expected.flags);
+  };
   for (std::uint64_t i = 0; i < count; ++i) {
     unsigned flags = 0;
     switch (op) {
@@ -96,27 +104,15 @@ Tally compareWithX87(Operation op, std::uint64_t count, std::uint64_t seed, int 
                       expected.flags);
         break;
       }
-      case Operation::Sqrt: {
-        SoftExtended a = source.single(op);
-        SoftExtended r = softSqrt(a, flags);
-        auto expected = x87::sqrt(a);
-        checker.check([&] { return hex(a); }, r, flags, expected.value, expected.flags);
+      case Operation::Sqrt:
+        checkOne(softSqrt, x87::sqrt);
         break;
-      }
-      case Operation::ToDouble: {
-        SoftExtended a = source.single(op);
-        double r = softToDouble(a, flags);
-        auto expected = x87::toDouble(a);
-        checker.check([&] { return hex(a); }, r, flags, expected.value, expected.flags);
+      case Operation::ToDouble:
+        checkOne(softToDouble, x87::toDouble);
         break;
-      }
-      case Operation::ToInt64: {
-        SoftExtended a = source.single(op);
-        std::int64_t r = softToInt64(a, flags);
-        auto expected = x87::toInt64(a);
-        checker.check([&] { return hex(a); }, r, flags, expected.value, expected.flags);
+      case Operation::ToInt64:
+        checkOne(softToInt64, x87::toInt64);
         break;
-      }
       case Operation::FromDouble: {
         double d = source.anyDouble();
         SoftExtended r = softFromDouble(d, flags);
