@@ -66,8 +66,10 @@ SoftExtended addSigned(SoftExtended a, SoftExtended b, std::uint16_t bSign, unsi
   std::uint64_t bLow = (bSig << (63 - distance)) << 1;
   if (aSign == bSign) {
     std::uint64_t high = aSig + bHigh;
-    if (high < aSig) [[unlikely]] {  // a carry: one place to the right, the bit kept sticky
-      std::uint64_t low = (high << 63) | (bLow >> 1) | (bLow & 1);
+    if (high < aSig) [[unlikely]] {  // a carry: one place to the right
+      // bLow's bit 0 is always clear (it holds at most 63 bits shifted up from the
+      // bottom), so this shift drops nothing.
+      std::uint64_t low = (high << 63) | (bLow >> 1);
       return roundPack(aSign, aScale + 1, (static_cast<u128>(high >> 1 | INTEGER_BIT) << 64) | low,
                        flags);
     }

@@ -99,6 +99,7 @@ const Binary BINARY[] = {
     {"-0 * 5 is -0", softMul, MINUS_ZERO, FIVE, MINUS_ZERO, NONE},
     {"-1 * -0 is +0", softMul, MINUS_ONE, MINUS_ZERO, ZERO, NONE},
     {"0 * inf is invalid", softMul, ZERO, INF, INDEFINITE, INV},
+    {"inf * -0 is invalid", softMul, INF, MINUS_ZERO, INDEFINITE, INV},
     {"-inf * -inf is inf", softMul, MINUS_INF, MINUS_INF, INF, NONE},
     {"2^16383 * 2 overflows", softMul, X(0x7FFE, I), TWO, INF, OV},
     {"-2^16383 * 2 overflows to -inf", softMul, X(0xFFFE, I), TWO, MINUS_INF, OV},
