@@ -1,1 +1,152 @@
+// Sine and cosine of the software extended format: the exact reduction by the
+// x87's own approximation of pi/2, then one rounding of the sine or cosine of the
+// reduced argument.
 #include "numerics/soft_float.h"
+#include "numerics/soft_float_trig_tables.h"
+#include "numerics/soft_float_wide.h"
+
+namespace {
+
+using soft_wide::i128;
+using soft_wide::u128;
+using soft_wide::Wide;
+
+// pi66 = PI66 / 2^64: pi rounded to a 66-bit significand (the bits after the 66th
+// start 0001..., so rounding and truncating agree). The x87 reduces its sine and
+// cosine arguments with this constant and with no other: for arguments between
+// 2^61 and 2^63, where the error of the reduction constant dominates, the x87's
+// fsin and fcos agree with the model built on this constant in about 99 cases out of
+// 100 (the rest differ in the last bit, the x87's own kernel being not quite
+// correctly rounded), and with constants of 64, 65 or 69 bits in none. The same
+// comparison chose the multiple: the integer nearest to x/(pi66/2); taking the
+// truncated quotient instead disagrees with the x87 wherever the two differ. The
+// test soft_trig_x87_reduction keeps both facts checked on x86 machines.
+constexpr u128 PI66 = (u128{0x3} << 64) | 0x243F6A8885A308D3u;
+
+// floor(2^129 / PI66), an estimate of 2/pi66 below 2^64 used to guess the multiple.
+constexpr std::uint64_t inverseHalfPi66() {
+  const u128 all = ~u128{0};
+  u128 q = all / PI66;
+  u128 r = all % PI66 + 1;
+  if (r == PI66) {
+    ++q;
+    r = 0;
+  }
+  return static_cast<std::uint64_t>(2 * q + ((2 * r >= PI66) ? 1 : 0));
+}
+constexpr std::uint64_t INVERSE_HALF_PI66 = inverseHalfPi66();
+
+// The compiler's pi/2, rounded to 66 bits, must be pi66/2: the two sources of pi
+// check each other.
+static_assert([] {
+  const Wide<2> h = soft_wide::HALF_PI<2>;
+  const u128 top = (u128{h.w[1]} << 64 | h.w[0]) >> 61;  // 67 bits of pi/2
+  return ((top + 1) >> 1) == PI66;
+}());
+
+// |r| = magnitude * 2^scale, exact, with magnitude below 2^65 and |r| <= pi66/4.
+struct Reduced {
+  u128 magnitude;
+  int scale;
+  bool negative;
+  unsigned quadrant;  // the multiple k of pi66/2, modulo 4
+};
+
+// x = significand * 2^(exponent-63), 2^-32 <= x < 2^63.
+Reduced reduce(std::uint64_t significand, int exponent) {
+  if (exponent < -2) return {significand, exponent - 63, false, 0};
+  // X = x * 2^65 is an integer below 2^128, and so is k * PI66 for the multiple k;
+  // their difference is below PI66 / 2, so wrapping arithmetic gives it exactly.
+  const u128 scaled = u128{significand} << (exponent + 2);
+  std::uint64_t k = 0;
+  if (exponent >= 0) {
+    const u128 product = u128{significand} * INVERSE_HALF_PI66;
+    const int shift = 127 - exponent;
+    k = static_cast<std::uint64_t>(((product >> (shift - 1)) + 1) >> 1);
+  }
+  // The estimate is off by at most 2; move to the nearest multiple. PI66 is odd,
+  // so the remainder is never exactly half of it.
+  const i128 half = static_cast<i128>(PI66 >> 1);
+  i128 rest = static_cast<i128>(scaled - u128{k} * PI66);
+  while (rest > half) {
+    rest -= static_cast<i128>(PI66);
+    ++k;
+  }
+  while (rest < -half) {
+    rest += static_cast<i128>(PI66);
+    --k;
+  }
+  const bool negative = rest < 0;
+  return {static_cast<u128>(negative ? -rest : rest), -65, negative, static_cast<unsigned>(k & 3)};
+}
+
+// sin or cos of |r| to N limbs. Error bound: r is exact (its bits lie well inside
+// the format), z = r^2 is within one unit, the series within 2 units per term plus
+// one for its tail (the tables hold at most 50 terms), the product with r one more
+// and the normalisation doubles units at most once: under 2^8 units. The rounding
+// test keeps a margin of 2^12 units.
+template <int N>
+bool sinCosKernel(const Reduced& r, bool cosine, bool negative, bool last, SoftExtended& out) {
+  const Wide<N> magnitude = soft_wide::fromInteger<N>(r.magnitude);
+  const Wide<N> fixed = soft_wide::shiftLeft(magnitude, r.scale + 64 * N - 1);
+  const Wide<N> z = soft_wide::mul(fixed, fixed);
+  constexpr std::uint64_t margin = 1u << 12;
+  if (cosine) {
+    const auto& s = soft_wide::COS_SERIES<N>;
+    return soft_wide::roundToExtended(soft_wide::alternatingSeries(s.c, s.count, z), 0, negative,
+                                      margin, last, out);
+  }
+  const auto& s = soft_wide::SIN_SERIES<N>;
+  const Wide<N> series = soft_wide::alternatingSeries(s.c, s.count, z);
+  const int lead = soft_wide::leadingZeros(magnitude);
+  const Wide<N> normalised = soft_wide::shiftLeft(magnitude, lead);
+  // magnitude = normalised * 2^(64N-1-lead), read as values with one integer bit.
+  return soft_wide::roundToExtended(soft_wide::mul(normalised, series), 64 * N - 1 - lead + r.scale,
+                                    negative, margin, last, out);
+}
+
+SoftExtended sinCosOfReduced(const Reduced& r, bool cosine, bool negative) {
+  SoftExtended out{};
+  if (sinCosKernel<2>(r, cosine, negative, false, out)) return out;
+  if (sinCosKernel<4>(r, cosine, negative, false, out)) return out;
+  sinCosKernel<8>(r, cosine, negative, true, out);
+  return out;
+}
+
+constexpr SoftExtended ONE{std::uint64_t{1} << 63, SOFT_EXPONENT_BIAS};
+
+// The common part of sine and cosine: special operands, the tiny ones, the ones
+// the x87 leaves unreduced, then the reduction and the kernel.
+SoftExtended sinOrCos(SoftExtended x, bool cosine, unsigned& flags) {
+  const soft_wide::Unpacked u = soft_wide::unpack(x);
+  if (u.exponentField == SOFT_EXPONENT_MAX) {
+    if (soft_wide::isNaN(u)) return soft_wide::quietNaN(x, flags);
+    flags |= soft_flag::INVALID;
+    return SOFT_INDEFINITE;
+  }
+  const int exponent = u.exponentField - SOFT_EXPONENT_BIAS;
+  // Below 2^-32, x^2/2 is under half a unit of 1 and x^3/6 under half a unit of x
+  // (zeros and subnormals included): the results are 1 and x.
+  if (exponent < -32 || u.significand == 0) return cosine ? ONE : x;
+  if (exponent >= 63) return SoftExtended{0, 0};
+  const Reduced r = reduce(u.significand, exponent);
+  // sin(k pi/2 + r) and cos(k pi/2 + r) by the quadrant k mod 4; sine is odd.
+  if (cosine) {
+    const bool useCos = (r.quadrant & 1) == 0;
+    const bool flip = r.quadrant == 1 || r.quadrant == 2;
+    return sinCosOfReduced(r, useCos, flip != (!useCos && r.negative));
+  }
+  const bool useCos = (r.quadrant & 1) != 0;
+  const bool flip = r.quadrant >= 2;
+  return sinCosOfReduced(r, useCos, (flip != (!useCos && r.negative)) != u.negative);
+}
+
+}  // namespace
+
+SoftExtended softSin(SoftExtended x, unsigned& flags) {
+  return sinOrCos(x, false, flags);
+}
+
+SoftExtended softCos(SoftExtended x, unsigned& flags) {
+  return sinOrCos(x, true, flags);
+}
