@@ -1,0 +1,29 @@
+// The model the software sine, cosine and arctangent must follow, evaluated with
+// MPFR: the argument reduced exactly by the multiple of pi66/2 nearest to it (pi66
+// being pi rounded to 66 bits, taken here from MPFR's own pi), then the sine or
+// cosine rounded once; the arctangent rounded once. Results are rounded to nearest
+// even to 64 bits in the extended exponent range, subnormals included.
+#pragma once
+
+#include "numerics/soft_float.h"
+
+namespace trig_model {
+
+SoftExtended sine(SoftExtended x);
+SoftExtended cosine(SoftExtended x);
+SoftExtended arctangent(SoftExtended q);
+
+// Exact conversions for building arguments: the value sig * 2^(exp2) rounded once
+// to the format (sig of any size), and x * 2^shift (exact where it fits).
+SoftExtended fromScaled(long long sig, int exp2);
+// x's value times the rational num/den, rounded once: a multiple of pi66/4 is
+// pi66/4 * k = rounded(k * PI66 / 2^66).
+SoftExtended multipleOfQuarterPi66(long long k);
+// pi * numerator / denominator rounded once (a survey angle in radians).
+SoftExtended piTimes(double numerator, double denominator);
+
+// The neighbour `steps` places away in the direction of +infinity (negative: of
+// -infinity), for finite non-zero x away from the exponent range's ends.
+SoftExtended stepped(SoftExtended x, int steps);
+
+}  // namespace trig_model
