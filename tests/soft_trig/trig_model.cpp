@@ -131,6 +131,13 @@ SoftExtended multipleOfQuarterPi66(long long k) {
   return pack(y.v, inexact);
 }
 
+SoftExtended ratio(long long numerator, long long denominator) {
+  Number exact, y(64);
+  mpfr_set_si(exact.v, numerator, MPFR_RNDN);
+  const int inexact = mpfr_div_si(y.v, exact.v, denominator, MPFR_RNDN);
+  return pack(y.v, inexact);
+}
+
 SoftExtended piTimes(double numerator, double denominator) {
   Number pi, y(64);
   mpfr_const_pi(pi.v, MPFR_RNDN);

@@ -13,12 +13,12 @@ SoftExtended sine(SoftExtended x);
 SoftExtended cosine(SoftExtended x);
 SoftExtended arctangent(SoftExtended q);
 
-// Exact conversions for building arguments: the value sig * 2^(exp2) rounded once
-// to the format (sig of any size), and x * 2^shift (exact where it fits).
+// Arguments for the tests, each rounded once to the format: sig * 2^exp2, and
+// k * pi66/4.
 SoftExtended fromScaled(long long sig, int exp2);
-// x's value times the rational num/den, rounded once: a multiple of pi66/4 is
-// pi66/4 * k = rounded(k * PI66 / 2^66).
 SoftExtended multipleOfQuarterPi66(long long k);
+// numerator / denominator rounded once.
+SoftExtended ratio(long long numerator, long long denominator);
 // pi * numerator / denominator rounded once (a survey angle in radians).
 SoftExtended piTimes(double numerator, double denominator);
 
