@@ -65,30 +65,33 @@ SoftExtended pack(mpfr_t y, int inexact) {
   return out;
 }
 
-// The reduced argument r = x - k pi66/2 (exact) and k mod 4.
-unsigned reduce(mpfr_t r, SoftExtended x) {
-  Number pi(400), pi66(66), halfPi66(66), arg, quotient, k;
+// The reduced argument r = x - k p/2 (exact) and k mod 4, p being pi to the
+// reduction's bits.
+unsigned reduce(mpfr_t r, SoftExtended x, const Reduction& how) {
+  Number pi(400), piShort(how.piBits), halfPi(how.piBits), arg, quotient, k;
   mpfr_const_pi(pi.v, MPFR_RNDN);
-  mpfr_set(pi66.v, pi.v, MPFR_RNDN);
-  mpfr_div_2ui(halfPi66.v, pi66.v, 1, MPFR_RNDN);
+  mpfr_set(piShort.v, pi.v, how.truncatedPi ? MPFR_RNDZ : MPFR_RNDN);
+  mpfr_div_2ui(halfPi.v, piShort.v, 1, MPFR_RNDN);
   load(arg.v, x);
-  mpfr_div(quotient.v, arg.v, halfPi66.v, MPFR_RNDN);
-  mpfr_rint(k.v, quotient.v, MPFR_RNDN);
-  mpfr_mul(quotient.v, k.v, halfPi66.v, MPFR_RNDN);     // exact: 64 + 66 bits < WORK_BITS
+  mpfr_div(quotient.v, arg.v, halfPi.v, MPFR_RNDN);
+  mpfr_rint(k.v, quotient.v, how.truncatedMultiple ? MPFR_RNDZ : MPFR_RNDN);
+  mpfr_mul(quotient.v, k.v, halfPi.v, MPFR_RNDN);       // exact: 64 + 66 bits < WORK_BITS
   mpfr_sub(r, arg.v, quotient.v, MPFR_RNDN);            // exact likewise
   if (mpfr_zero_p(k.v)) mpfr_set(r, arg.v, MPFR_RNDN);  // keeps the sign of -0
   const long kk = mpfr_get_si(k.v, MPFR_RNDN);
   return static_cast<unsigned>(((kk % 4) + 4) % 4);
 }
 
-SoftExtended sineOrCosine(SoftExtended x, bool wantCosine) {
+}  // namespace
+
+SoftExtended sineOrCosineWith(SoftExtended x, bool wantCosine, const Reduction& how) {
   Number arg;
   load(arg.v, x);
   Number bound(8);
   mpfr_set_ui_2exp(bound.v, 1, 63, MPFR_RNDN);
   if (mpfr_number_p(arg.v) && mpfr_cmpabs(arg.v, bound.v) >= 0) return SoftExtended{0, 0};
   Number r;
-  const unsigned quadrant = (wantCosine ? 1u : 0u) + reduce(r.v, x);
+  const unsigned quadrant = (wantCosine ? 1u : 0u) + reduce(r.v, x, how);
   Number y(64);
   int inexact = (quadrant % 2 == 0) ? mpfr_sin(y.v, r.v, MPFR_RNDN) : mpfr_cos(y.v, r.v, MPFR_RNDN);
   if (quadrant % 4 >= 2) {
@@ -98,13 +101,11 @@ SoftExtended sineOrCosine(SoftExtended x, bool wantCosine) {
   return pack(y.v, inexact);
 }
 
-}  // namespace
-
 SoftExtended sine(SoftExtended x) {
-  return sineOrCosine(x, false);
+  return sineOrCosineWith(x, false, Reduction{});
 }
 SoftExtended cosine(SoftExtended x) {
-  return sineOrCosine(x, true);
+  return sineOrCosineWith(x, true, Reduction{});
 }
 
 SoftExtended arctangent(SoftExtended q) {

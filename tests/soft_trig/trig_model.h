@@ -9,6 +9,16 @@
 
 namespace trig_model {
 
+// The reduction the model uses: pi rounded (or truncated) to piBits bits, and the
+// multiple of its half nearest to the argument (or the truncated quotient). The
+// defaults are the model; the others are the candidates it was chosen among.
+struct Reduction {
+  int piBits = 66;
+  bool truncatedPi = false;
+  bool truncatedMultiple = false;
+};
+SoftExtended sineOrCosineWith(SoftExtended x, bool cosine, const Reduction& how);
+
 SoftExtended sine(SoftExtended x);
 SoftExtended cosine(SoftExtended x);
 SoftExtended arctangent(SoftExtended q);
