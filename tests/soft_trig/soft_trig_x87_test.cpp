@@ -127,6 +127,65 @@ TEST(X87Reduction, TheMultipleIsTheNearestOne) {
   EXPECT_LE(agreeTruncated, 2 * tried * 75 / 100);
 }
 
+// The x87's result and invalid-operation flag for the operands that take no
+// arithmetic: the software must give the same bits and the same flag.
+struct X87Result {
+  SoftExtended value;
+  unsigned flags;
+};
+
+X87Result x87WithFlag(const char* op, SoftExtended x) {
+  long double r = toLongDouble(x);
+  std::uint16_t status = 0;
+  asm volatile("fnclex" ::: "memory");
+  if (op[0] == 's')
+    asm volatile("fsin\n\tfnstsw %1" : "+t"(r), "=a"(status));
+  else if (op[0] == 'c')
+    asm volatile("fcos\n\tfnstsw %1" : "+t"(r), "=a"(status));
+  else
+    asm volatile("fld1\n\tfpatan\n\tfnstsw %1" : "+t"(r), "=a"(status) : : "st(1)");
+  // C2 reports an unreduced argument after fsin and fcos only.
+  const bool unreduced = op[0] != 'a' && (status & 0x0400) != 0;
+  const SoftExtended value = unreduced ? SoftExtended{0, 0} : fromLongDouble(r);
+  asm volatile("fnclex" ::: "memory");
+  return {value, (status & 0x0001) ? soft_flag::INVALID : 0u};
+}
+
+TEST(X87Special, ZerosInfinitiesNaNsAndTheBoundAsTheX87) {
+  const SoftExtended operands[] = {
+      {0, 0},                                 // +0
+      {0, 0x8000},                            // -0
+      {1, 0x8000},                            // -smallest subnormal
+      {std::uint64_t{1} << 63, 0x7FFF},       // +inf
+      {std::uint64_t{1} << 63, 0xFFFF},       // -inf
+      {0xC000000000000123u, 0x7FFF},          // quiet NaN
+      {0xC000000000000123u, 0xFFFF},          // negative quiet NaN
+      {0x8000000000000123u, 0x7FFF},          // signalling NaN
+      {0x8000000000000123u, 0xFFFF},          // negative signalling NaN
+      {std::uint64_t{1} << 63, 0x3FFF + 63},  // 2^63
+      {~std::uint64_t{0}, 0xBFFF + 63},       // -(2^64 - 1)
+      {std::uint64_t{1} << 63, 0x7FFE},       // the largest exponent
+  };
+  struct Function {
+    const char* name;
+    SoftExtended (*soft)(SoftExtended, unsigned&);
+  };
+  const Function functions[] = {{"sin", softSin}, {"cos", softCos}, {"arctan", softArctan}};
+  for (const Function& f : functions) {
+    for (const SoftExtended& x : operands) {
+      unsigned flags = 0;
+      const SoftExtended got = f.soft(x, flags);
+      const X87Result want = x87WithFlag(f.name, x);
+      EXPECT_EQ(got, want.value) << f.name << " of " << std::hex << x.signExponent << ":"
+                                 << x.significand << " gave " << got.signExponent << ":"
+                                 << got.significand << ", the x87 " << want.value.signExponent
+                                 << ":" << want.value.significand;
+      EXPECT_EQ(flags, want.flags)
+          << f.name << " of " << std::hex << x.signExponent << ":" << x.significand;
+    }
+  }
+}
+
 int countDifferences(const trig_ranges::Range& range, std::uint64_t seed,
                      SoftExtended (*soft)(SoftExtended, unsigned&),
                      SoftExtended (*x87)(SoftExtended)) {
