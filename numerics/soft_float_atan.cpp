@@ -37,8 +37,8 @@ constexpr SoftExtended HALF_PI_ROUNDED{0xC90FDAA22168C235u, SOFT_EXPONENT_BIAS};
 // normalisation of a result not below arctan(1/64) multiplies that by at most 2^6.
 // The rounding test keeps a margin of 2^14 units.
 template <int N>
-bool arctanKernel(std::uint64_t significand, int exponent, bool negative, bool last,
-                  SoftExtended& out) {
+[[gnu::noinline]] bool arctanKernel(std::uint64_t significand, int exponent, bool negative,
+                                    bool last, SoftExtended& out) {
   constexpr std::uint64_t margin = 1u << 14;
   const auto& series = soft_wide::ATAN_SERIES<N>;
   const bool inverted = exponent > 0 || (exponent == 0 && significand != std::uint64_t{1} << 63);

@@ -85,8 +85,10 @@ Reduced reduce(std::uint64_t significand, int exponent) {
 // one for its tail (the tables hold at most 50 terms), the product with r one more
 // and the normalisation doubles units at most once: under 2^8 units. The rounding
 // test keeps a margin of 2^12 units.
+// Kept out of line: the common path stays small without their large frames.
 template <int N>
-bool sinCosKernel(const Reduced& r, bool cosine, bool negative, bool last, SoftExtended& out) {
+[[gnu::noinline]] bool sinCosKernel(const Reduced& r, bool cosine, bool negative, bool last,
+                                    SoftExtended& out) {
   const Wide<N> magnitude = soft_wide::fromInteger<N>(r.magnitude);
   const Wide<N> fixed = soft_wide::shiftLeft(magnitude, r.scale + 64 * N - 1);
   const Wide<N> z = soft_wide::mul(fixed, fixed);
@@ -105,9 +107,63 @@ bool sinCosKernel(const Reduced& r, bool cosine, bool negative, bool last, SoftE
                                     negative, margin, last, out);
 }
 
+// The common path, in 128-bit integers: r = j/64 + b with |b| <= 1/128, then
+// sin(r) = sin(j/64) cos(b) + cos(j/64) sin(b) and cos(r) likewise from the table,
+// with sin(b)/b and cos(b) as 1 - z (c1 - z Q(z)), z = b^2 <= 2^-14, and Q, whose
+// terms the factor z^2 <= 2^-28 scales down, in 64-bit fractions.
+// Error bound: Q within 2^-60 gives at most 2^-88 in cos(b) and in sin(b)/b, every
+// 128-bit product and the table add a few units of 2^-127, so the result is within
+// 2^-87 absolutely; for j >= 1 it is at least sin(1/128) > 2^-7, for j = 0 the sine
+// is b times sin(b)/b and the cosine near 1: within 2^-80 relatively, under 2^48
+// units of the normalised result. The rounding test keeps a margin of 2^50 units, so
+// about one argument in 8000 goes on to the 256-bit kernel.
+constexpr auto SIN_INNER = soft_wide::fractions64<4>(soft_wide::SIN_SERIES<2>, 2);
+constexpr auto COS_INNER = soft_wide::fractions64<4>(soft_wide::COS_SERIES<2>, 2);
+constexpr u128 SIN_C1 = soft_wide::toU128(soft_wide::SIN_SERIES<2>.c[1]);
+constexpr u128 COS_C1 = soft_wide::toU128(soft_wide::COS_SERIES<2>.c[1]);
+
+bool sinCosFast(const Reduced& r, bool cosine, bool negative, SoftExtended& out) {
+  using soft_wide::mul128;
+  using soft_wide::ONE_128;
+  constexpr std::uint64_t margin = std::uint64_t{1} << 50;
+  const u128 fixed = r.magnitude << (r.scale + 127);
+  const unsigned j = static_cast<unsigned>(((fixed >> 120) + 1) >> 1);
+  const u128 a = u128{j} << 121;
+  const bool below = fixed < a;
+  const u128 b = below ? a - fixed : fixed - a;
+  const u128 z = mul128(b, b);
+  const std::uint64_t z64 = soft_wide::fraction64(z);
+  const auto sinOverB = [&] {
+    return ONE_128 - mul128(z, SIN_C1 - soft_wide::mul128By64(
+                                            z, soft_wide::alternatingSeries64(SIN_INNER.c, z64)));
+  };
+  const auto cosOfB = [&] {
+    return ONE_128 - mul128(z, COS_C1 - soft_wide::mul128By64(
+                                            z, soft_wide::alternatingSeries64(COS_INNER.c, z64)));
+  };
+  if (j == 0) {
+    if (cosine) return soft_wide::roundToExtended128(cosOfB(), 0, negative, margin, out);
+    const int lead = soft_wide::leadingZeros(soft_wide::fromU128(b));
+    return soft_wide::roundToExtended128(mul128(b << lead, sinOverB()), -lead, negative, margin,
+                                         out);
+  }
+  const u128 cosB = cosOfB();
+  const u128 sinB = mul128(b, sinOverB());
+  const u128 sinA = soft_wide::SIN_COS_TABLE.sine[j];
+  const u128 cosA = soft_wide::SIN_COS_TABLE.cosine[j];
+  u128 value;
+  if (cosine)
+    value =
+        below ? mul128(cosA, cosB) + mul128(sinA, sinB) : mul128(cosA, cosB) - mul128(sinA, sinB);
+  else
+    value =
+        below ? mul128(sinA, cosB) - mul128(cosA, sinB) : mul128(sinA, cosB) + mul128(cosA, sinB);
+  return soft_wide::roundToExtended128(value, 0, negative, margin, out);
+}
+
 SoftExtended sinCosOfReduced(const Reduced& r, bool cosine, bool negative) {
   SoftExtended out{};
-  if (sinCosKernel<2>(r, cosine, negative, false, out)) return out;
+  if (sinCosFast(r, cosine, negative, out)) return out;
   if (sinCosKernel<4>(r, cosine, negative, false, out)) return out;
   sinCosKernel<8>(r, cosine, negative, true, out);
   return out;

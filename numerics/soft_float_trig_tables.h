@@ -100,4 +100,28 @@ constexpr ArctanTable<N> arctanTable() {
 template <int N>
 inline constexpr ArctanTable<N> ARCTAN_TABLE = arctanTable<N>();
 
+// sin(j/64) and cos(j/64) for j = 0..50, the breakpoints of the 128-bit path over
+// [0, pi66/4], each from the 192-bit series and truncated, within one unit.
+inline constexpr int SIN_COS_BREAKPOINTS = 51;
+
+struct SinCosTable {
+  u128 sine[SIN_COS_BREAKPOINTS]{};
+  u128 cosine[SIN_COS_BREAKPOINTS]{};
+};
+
+constexpr SinCosTable sinCosTable() {
+  SinCosTable t;
+  const auto& sines = SIN_SERIES<3>;
+  const auto& cosines = COS_SERIES<3>;
+  for (int j = 0; j < SIN_COS_BREAKPOINTS; ++j) {
+    const Wide<3> a = shiftLeft(fromInteger<3>(static_cast<u128>(j)), 64 * 3 - 1 - 6);
+    const Wide<3> z = mul(a, a);
+    t.sine[j] = toU128(truncateTo<2>(mul(a, alternatingSeries(sines.c, sines.count, z))));
+    t.cosine[j] = toU128(truncateTo<2>(alternatingSeries(cosines.c, cosines.count, z)));
+  }
+  return t;
+}
+
+inline constexpr SinCosTable SIN_COS_TABLE = sinCosTable();
+
 }  // namespace soft_wide

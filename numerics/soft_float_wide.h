@@ -12,6 +12,7 @@
 // kernels' tables are made.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "numerics/soft_float.h"
@@ -148,17 +149,8 @@ constexpr Wide<N> shiftRight(const Wide<N>& a, int s) {
 
 template <int N>
 constexpr int leadingZeros(const Wide<N>& a) {
-  for (int i = N - 1; i >= 0; --i) {
-    if (a.w[i] != 0) {
-      int n = 0;
-      std::uint64_t v = a.w[i];
-      while ((v >> 63) == 0) {
-        v <<= 1;
-        ++n;
-      }
-      return (N - 1 - i) * 64 + n;
-    }
-  }
+  for (int i = N - 1; i >= 0; --i)
+    if (a.w[i] != 0) return (N - 1 - i) * 64 + std::countl_zero(a.w[i]);
   return 64 * N;
 }
 
@@ -238,6 +230,88 @@ constexpr bool roundToExtended(Wide<N> y, int exponent, bool negative, std::uint
   out.signExponent = static_cast<std::uint16_t>(
       (negative ? SOFT_SIGN : 0) | static_cast<unsigned>(exponent + SOFT_EXPONENT_BIAS));
   return true;
+}
+
+// The 128-bit common path works on plain 128-bit integers in the same format
+// (one integer bit, 127 fraction bits), and on 64-bit fractions (64 fraction bits)
+// for the small inner terms of its series, whose errors the powers of z scale down.
+constexpr u128 toU128(const Wide<2>& a) {
+  return (u128{a.w[1]} << 64) | a.w[0];
+}
+
+constexpr Wide<2> fromU128(u128 v) {
+  Wide<2> r;
+  r.w[0] = static_cast<std::uint64_t>(v);
+  r.w[1] = static_cast<std::uint64_t>(v >> 64);
+  return r;
+}
+
+inline constexpr u128 ONE_128 = u128{1} << 127;
+
+// (a * b) >> 127, truncated exactly.
+constexpr u128 mul128(u128 a, u128 b) {
+  const std::uint64_t a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
+  const std::uint64_t b1 = static_cast<std::uint64_t>(b >> 64), b0 = static_cast<std::uint64_t>(b);
+  const u128 low = u128{a0} * b0;
+  const u128 cross1 = u128{a1} * b0;
+  const u128 cross2 = u128{a0} * b1;
+  const u128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) +
+                      static_cast<std::uint64_t>(cross2);  // bits 64 to 191
+  const u128 high = u128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
+  return (high << 1) | (static_cast<std::uint64_t>(middle) >> 63);
+}
+
+// a (127 fraction bits) times q (64 fraction bits), truncated to 127 fraction bits.
+constexpr u128 mul128By64(u128 a, std::uint64_t q) {
+  const u128 low = u128{static_cast<std::uint64_t>(a)} * q;
+  const u128 high = u128{static_cast<std::uint64_t>(a >> 64)} * q;
+  return high + (low >> 64);
+}
+
+// The 64-bit fraction of a (127 fraction bits, below 1).
+constexpr std::uint64_t fraction64(u128 a) {
+  return static_cast<std::uint64_t>(a >> 63);
+}
+
+// c[0] - z*(c[1] - z*(c[2] - ...)) in 64-bit fractions.
+template <int K>
+constexpr std::uint64_t alternatingSeries64(const std::uint64_t (&c)[K], std::uint64_t z) {
+  std::uint64_t acc = c[K - 1];
+  for (int i = K - 2; i >= 0; --i) acc = c[i] - static_cast<std::uint64_t>((u128{z} * acc) >> 64);
+  return acc;
+}
+
+// roundToExtended for the 128-bit path, never the last attempt.
+constexpr bool roundToExtended128(u128 y, int exponent, bool negative, std::uint64_t margin,
+                                  SoftExtended& out) {
+  const std::uint64_t high = static_cast<std::uint64_t>(y >> 64);
+  const int lead =
+      high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(y));
+  y <<= lead;
+  exponent -= lead;
+  std::uint64_t significand = static_cast<std::uint64_t>(y >> 64);
+  const std::uint64_t rest = static_cast<std::uint64_t>(y);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  const std::uint64_t distance = rest >= half ? rest - half : half - rest;
+  if (distance <= margin) return false;
+  if (rest > half && ++significand == 0) {
+    significand = half;
+    ++exponent;
+  }
+  out.significand = significand;
+  out.signExponent = static_cast<std::uint16_t>(
+      (negative ? SOFT_SIGN : 0) | static_cast<unsigned>(exponent + SOFT_EXPONENT_BIAS));
+  return true;
+}
+
+// Terms first to first + K - 1 of a 128-bit table, as 64-bit fractions.
+template <int K, int M>
+constexpr auto fractions64(const Series<2, M>& s, int first) {
+  struct Table {
+    std::uint64_t c[K];
+  } t{};
+  for (int i = 0; i < K; ++i) t.c[i] = fraction64(toU128(s.c[first + i]));
+  return t;
 }
 
 // An operand's parts.
