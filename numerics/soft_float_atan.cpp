@@ -80,6 +80,64 @@ template <int N>
   return soft_wide::roundToExtended(value, 0, negative, margin, last, out);
 }
 
+// 1/a for a in [1, 2) in 128-bit integers: the 64-bit guess and one Newton step,
+// within 2^-123.
+u128 reciprocal128(u128 a) {
+  const std::uint64_t top = static_cast<std::uint64_t>(a >> 64);
+  const u128 y = u128{static_cast<std::uint64_t>((~u128{0} >> 1) / top)} << 63;
+  return soft_wide::mul128(y, u128{0} - soft_wide::mul128(a, y));
+}
+
+// The common path, in 128-bit integers, the same reduction as arctanKernel with
+// arctan(u)/u = 1 - z (1/3 - z Q(z)), z = u^2 <= 2^-11.8, and Q, whose terms the
+// factor z^2 scales down, in 64-bit fractions. Error bound: Q within 2^-60 gives
+// 2^-84 in arctan(u)/u and so 2^-90 in arctan(u); the reciprocals (2^-123) and the
+// products (a few units of 2^-127) add little; the sum is within 2^-89 of a result
+// not below arctan(1/64) > 2^-6, or for small t within 2^-83 relatively: under 2^45
+// units of the normalised result. The rounding test keeps a margin of 2^48 units.
+constexpr auto ATAN_INNER = soft_wide::fractions64<6>(soft_wide::ATAN_SERIES<2>, 2);
+constexpr u128 ATAN_C1 = soft_wide::toU128(soft_wide::ATAN_SERIES<2>.c[1]);
+
+u128 arctanOverU(u128 u) {
+  using soft_wide::mul128;
+  const u128 z = mul128(u, u);
+  const std::uint64_t inner =
+      soft_wide::alternatingSeries64(ATAN_INNER.c, soft_wide::fraction64(z));
+  return soft_wide::ONE_128 - mul128(z, ATAN_C1 - soft_wide::mul128By64(z, inner));
+}
+
+bool arctanFast(std::uint64_t significand, int exponent, bool negative, SoftExtended& out) {
+  using soft_wide::mul128;
+  constexpr std::uint64_t margin = std::uint64_t{1} << 48;
+  const bool inverted = exponent > 0 || (exponent == 0 && significand != std::uint64_t{1} << 63);
+  u128 t;
+  if (!inverted)
+    t = u128{significand} << (exponent + 64);
+  else
+    t = exponent >= 128 ? 0 : reciprocal128(u128{significand} << 64) >> exponent;
+  std::uint64_t j = static_cast<std::uint64_t>(((t >> 121) + 1) >> 1);
+  if (j > soft_wide::ATAN_BREAKPOINTS - 1) j = soft_wide::ATAN_BREAKPOINTS - 1;
+  if (j == 0 && !inverted) {
+    const int lead = soft_wide::leadingZeros(soft_wide::fromU128(t));
+    return soft_wide::roundToExtended128(mul128(t << lead, arctanOverU(t)), -lead, negative, margin,
+                                         out);
+  }
+  u128 value;
+  if (j == 0) {
+    value = mul128(t, arctanOverU(t));
+  } else {
+    const u128 c = u128{j} << 122;
+    const bool below = t < c;
+    const u128 difference = below ? c - t : t - c;
+    const u128 u = mul128(difference, reciprocal128(soft_wide::ONE_128 + mul128(t, c)));
+    const u128 part = mul128(u, arctanOverU(u));
+    const u128 base = soft_wide::toU128(soft_wide::ARCTAN_TABLE<2>.value[j]);
+    value = below ? base - part : base + part;
+  }
+  if (inverted) value = soft_wide::toU128(soft_wide::HALF_PI<2>) - value;
+  return soft_wide::roundToExtended128(value, 0, negative, margin, out);
+}
+
 }  // namespace
 
 SoftExtended softArctan(SoftExtended q, unsigned& flags) {
@@ -94,7 +152,7 @@ SoftExtended softArctan(SoftExtended q, unsigned& flags) {
   // Below 2^-32, q^3/3 is under half a unit of q (zeros and subnormals included).
   if (exponent < -32 || u.significand == 0) return q;
   SoftExtended out{};
-  if (arctanKernel<2>(u.significand, exponent, u.negative, false, out)) return out;
+  if (arctanFast(u.significand, exponent, u.negative, out)) return out;
   if (arctanKernel<4>(u.significand, exponent, u.negative, false, out)) return out;
   arctanKernel<8>(u.significand, exponent, u.negative, true, out);
   return out;

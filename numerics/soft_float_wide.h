@@ -248,14 +248,14 @@ constexpr Wide<2> fromU128(u128 v) {
 
 inline constexpr u128 ONE_128 = u128{1} << 127;
 
-// (a * b) >> 127, truncated exactly.
+// (a * b) >> 127, below the exact product by less than 2 units: the product of
+// the two low halves, below one unit, is left out.
 constexpr u128 mul128(u128 a, u128 b) {
   const std::uint64_t a1 = static_cast<std::uint64_t>(a >> 64), a0 = static_cast<std::uint64_t>(a);
   const std::uint64_t b1 = static_cast<std::uint64_t>(b >> 64), b0 = static_cast<std::uint64_t>(b);
-  const u128 low = u128{a0} * b0;
   const u128 cross1 = u128{a1} * b0;
   const u128 cross2 = u128{a0} * b1;
-  const u128 middle = (low >> 64) + static_cast<std::uint64_t>(cross1) +
+  const u128 middle = u128{static_cast<std::uint64_t>(cross1)} +
                       static_cast<std::uint64_t>(cross2);  // bits 64 to 191
   const u128 high = u128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
   return (high << 1) | (static_cast<std::uint64_t>(middle) >> 63);
