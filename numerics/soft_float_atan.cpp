@@ -1,6 +1,7 @@
 // The arctangent of the software extended format, correctly rounded: what the
 // x87's partial arctangent gives for the quotient q over 1.
 #include "numerics/soft_float.h"
+#include "numerics/soft_float_trig_paths.h"
 #include "numerics/soft_float_trig_tables.h"
 #include "numerics/soft_float_wide.h"
 
@@ -140,7 +141,7 @@ bool arctanFast(std::uint64_t significand, int exponent, bool negative, SoftExte
 
 }  // namespace
 
-SoftExtended softArctan(SoftExtended q, unsigned& flags) {
+SoftExtended softArctanOnPath(SoftExtended q, unsigned& flags, SoftWidePath path) {
   const soft_wide::Unpacked u = soft_wide::unpack(q);
   if (u.exponentField == SOFT_EXPONENT_MAX) {
     if (soft_wide::isNaN(u)) return soft_wide::quietNaN(q, flags);
@@ -152,8 +153,20 @@ SoftExtended softArctan(SoftExtended q, unsigned& flags) {
   // Below 2^-32, q^3/3 is under half a unit of q (zeros and subnormals included).
   if (exponent < -32 || u.significand == 0) return q;
   SoftExtended out{};
+  if (path == SoftWidePath::Only256) {
+    arctanKernel<4>(u.significand, exponent, u.negative, true, out);
+    return out;
+  }
+  if (path == SoftWidePath::Only512) {
+    arctanKernel<8>(u.significand, exponent, u.negative, true, out);
+    return out;
+  }
   if (arctanFast(u.significand, exponent, u.negative, out)) return out;
   if (arctanKernel<4>(u.significand, exponent, u.negative, false, out)) return out;
   arctanKernel<8>(u.significand, exponent, u.negative, true, out);
   return out;
+}
+
+SoftExtended softArctan(SoftExtended q, unsigned& flags) {
+  return softArctanOnPath(q, flags, SoftWidePath::Usual);
 }

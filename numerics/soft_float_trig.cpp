@@ -2,6 +2,7 @@
 // x87's own approximation of pi/2, then one rounding of the sine or cosine of the
 // reduced argument.
 #include "numerics/soft_float.h"
+#include "numerics/soft_float_trig_paths.h"
 #include "numerics/soft_float_trig_tables.h"
 #include "numerics/soft_float_wide.h"
 
@@ -161,8 +162,16 @@ bool sinCosFast(const Reduced& r, bool cosine, bool negative, SoftExtended& out)
   return soft_wide::roundToExtended128(value, 0, negative, margin, out);
 }
 
-SoftExtended sinCosOfReduced(const Reduced& r, bool cosine, bool negative) {
+SoftExtended sinCosOfReduced(const Reduced& r, bool cosine, bool negative, SoftWidePath path) {
   SoftExtended out{};
+  if (path == SoftWidePath::Only256) {
+    sinCosKernel<4>(r, cosine, negative, true, out);
+    return out;
+  }
+  if (path == SoftWidePath::Only512) {
+    sinCosKernel<8>(r, cosine, negative, true, out);
+    return out;
+  }
   if (sinCosFast(r, cosine, negative, out)) return out;
   if (sinCosKernel<4>(r, cosine, negative, false, out)) return out;
   sinCosKernel<8>(r, cosine, negative, true, out);
@@ -173,7 +182,7 @@ constexpr SoftExtended ONE{std::uint64_t{1} << 63, SOFT_EXPONENT_BIAS};
 
 // The common part of sine and cosine: special operands, the tiny ones, the ones
 // the x87 leaves unreduced, then the reduction and the kernel.
-SoftExtended sinOrCos(SoftExtended x, bool cosine, unsigned& flags) {
+SoftExtended sinOrCos(SoftExtended x, bool cosine, unsigned& flags, SoftWidePath path) {
   const soft_wide::Unpacked u = soft_wide::unpack(x);
   if (u.exponentField == SOFT_EXPONENT_MAX) {
     if (soft_wide::isNaN(u)) return soft_wide::quietNaN(x, flags);
@@ -190,19 +199,27 @@ SoftExtended sinOrCos(SoftExtended x, bool cosine, unsigned& flags) {
   if (cosine) {
     const bool useCos = (r.quadrant & 1) == 0;
     const bool flip = r.quadrant == 1 || r.quadrant == 2;
-    return sinCosOfReduced(r, useCos, flip != (!useCos && r.negative));
+    return sinCosOfReduced(r, useCos, flip != (!useCos && r.negative), path);
   }
   const bool useCos = (r.quadrant & 1) != 0;
   const bool flip = r.quadrant >= 2;
-  return sinCosOfReduced(r, useCos, (flip != (!useCos && r.negative)) != u.negative);
+  return sinCosOfReduced(r, useCos, (flip != (!useCos && r.negative)) != u.negative, path);
 }
 
 }  // namespace
 
 SoftExtended softSin(SoftExtended x, unsigned& flags) {
-  return sinOrCos(x, false, flags);
+  return sinOrCos(x, false, flags, SoftWidePath::Usual);
 }
 
 SoftExtended softCos(SoftExtended x, unsigned& flags) {
-  return sinOrCos(x, true, flags);
+  return sinOrCos(x, true, flags, SoftWidePath::Usual);
+}
+
+SoftExtended softSinOnPath(SoftExtended x, unsigned& flags, SoftWidePath path) {
+  return sinOrCos(x, false, flags, path);
+}
+
+SoftExtended softCosOnPath(SoftExtended x, unsigned& flags, SoftWidePath path) {
+  return sinOrCos(x, true, flags, path);
 }
