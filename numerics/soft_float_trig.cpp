@@ -61,9 +61,9 @@ Reduced reduce(std::uint64_t significand, int exponent) {
   const u128 scaled = u128{significand} << (exponent + 2);
   std::uint64_t k = 0;
   if (exponent >= 0) {
+    // x / (pi66/2) = product / 2^(127 - exponent), rounded.
     const u128 product = u128{significand} * INVERSE_HALF_PI66;
-    const int shift = 127 - exponent;
-    k = static_cast<std::uint64_t>(((product >> (shift - 1)) + 1) >> 1);
+    k = ((static_cast<std::uint64_t>(product >> 64) >> (62 - exponent)) + 1) >> 1;
   }
   // The estimate is off by at most 2; move to the nearest multiple. PI66 is odd,
   // so the remainder is never exactly half of it.
@@ -134,31 +134,32 @@ bool sinCosFast(const Reduced& r, bool cosine, bool negative, SoftExtended& out)
   const u128 b = below ? a - fixed : fixed - a;
   const u128 z = mul128(b, b);
   const std::uint64_t z64 = soft_wide::fraction64(z);
-  const auto sinOverB = [&] {
-    return ONE_128 - mul128(z, SIN_C1 - soft_wide::mul128By64(
-                                            z, soft_wide::alternatingSeries64(SIN_INNER.c, z64)));
+  // z Xs = 1 - sin(b)/b and z Xc = 1 - cos(b).
+  const auto sinDeficit = [&] {
+    return mul128(
+        z, SIN_C1 - soft_wide::mul128By64(z, soft_wide::alternatingSeries64(SIN_INNER.c, z64)));
   };
-  const auto cosOfB = [&] {
-    return ONE_128 - mul128(z, COS_C1 - soft_wide::mul128By64(
-                                            z, soft_wide::alternatingSeries64(COS_INNER.c, z64)));
+  const auto cosDeficit = [&] {
+    return mul128(
+        z, COS_C1 - soft_wide::mul128By64(z, soft_wide::alternatingSeries64(COS_INNER.c, z64)));
   };
   if (j == 0) {
-    if (cosine) return soft_wide::roundToExtended128(cosOfB(), 0, negative, margin, out);
+    if (cosine)
+      return soft_wide::roundToExtended128(ONE_128 - cosDeficit(), 0, negative, margin, out);
     const int lead = soft_wide::leadingZeros(soft_wide::fromU128(b));
-    return soft_wide::roundToExtended128(mul128(b << lead, sinOverB()), -lead, negative, margin,
-                                         out);
+    return soft_wide::roundToExtended128(mul128(b << lead, ONE_128 - sinDeficit()), -lead, negative,
+                                         margin, out);
   }
-  const u128 cosB = cosOfB();
-  const u128 sinB = mul128(b, sinOverB());
   const u128 sinA = soft_wide::SIN_COS_TABLE.sine[j];
   const u128 cosA = soft_wide::SIN_COS_TABLE.cosine[j];
-  u128 value;
-  if (cosine)
-    value =
-        below ? mul128(cosA, cosB) + mul128(sinA, sinB) : mul128(cosA, cosB) - mul128(sinA, sinB);
-  else
-    value =
-        below ? mul128(sinA, cosB) - mul128(cosA, sinB) : mul128(sinA, cosB) + mul128(cosA, sinB);
+  // sin(a + b) = sin a + b cos a - sin a (z Xc) - b cos a (z Xs), and the cosine
+  // likewise; the products with b start before the series are done. The terms are
+  // summed modulo 2^128, which is exact since the sum lies in [0, 2).
+  const u128 first = cosine ? cosA : sinA;
+  const u128 second = mul128(b, cosine ? sinA : cosA);
+  const u128 towardSecond = mul128(second, sinDeficit());
+  const u128 value = first - mul128(first, cosDeficit()) +
+                     ((below != cosine) ? towardSecond - second : second - towardSecond);
   return soft_wide::roundToExtended128(value, 0, negative, margin, out);
 }
 

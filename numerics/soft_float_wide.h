@@ -273,11 +273,20 @@ constexpr std::uint64_t fraction64(u128 a) {
   return static_cast<std::uint64_t>(a >> 63);
 }
 
-// c[0] - z*(c[1] - z*(c[2] - ...)) in 64-bit fractions.
+// c[0] - z c[1] + z^2 c[2] - ... in 64-bit fractions, by pairs: with p_i =
+// c[2i] - z c[2i+1] (positive, the coefficients falling faster than z), the sum is
+// p_0 + z^2 (p_1 + z^2 (p_2 + ...)), whose chain of products is half as long as
+// Horner's. Each product truncates by less than 2^-64, a few in all.
 template <int K>
 constexpr std::uint64_t alternatingSeries64(const std::uint64_t (&c)[K], std::uint64_t z) {
-  std::uint64_t acc = c[K - 1];
-  for (int i = K - 2; i >= 0; --i) acc = c[i] - static_cast<std::uint64_t>((u128{z} * acc) >> 64);
+  const auto product = [](std::uint64_t a, std::uint64_t b) {
+    return static_cast<std::uint64_t>((u128{a} * b) >> 64);
+  };
+  const std::uint64_t z2 = product(z, z);
+  const auto pair = [&](int i) { return i + 1 < K ? c[i] - product(z, c[i + 1]) : c[i]; };
+  int i = ((K - 1) / 2) * 2;
+  std::uint64_t acc = pair(i);
+  for (i -= 2; i >= 0; i -= 2) acc = pair(i) + product(z2, acc);
   return acc;
 }
 
