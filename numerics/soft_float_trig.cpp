@@ -45,17 +45,17 @@ static_assert([] {
   return ((top + 1) >> 1) == PI66;
 }());
 
-// |r| = magnitude * 2^scale, exact, with magnitude below 2^65 and |r| <= pi66/4.
+// |r| = fixed * 2^-127, exact (r is a multiple of 2^-65, or x itself, a multiple
+// of 2^-95 here), with |r| <= pi66/4.
 struct Reduced {
-  u128 magnitude;
-  int scale;
+  u128 fixed;
   bool negative;
   unsigned quadrant;  // the multiple k of pi66/2, modulo 4
 };
 
 // x = significand * 2^(exponent-63), 2^-32 <= x < 2^63.
 Reduced reduce(std::uint64_t significand, int exponent) {
-  if (exponent < -2) return {significand, exponent - 63, false, 0};
+  if (exponent < -2) return {u128{significand} << (exponent + 64), false, 0};
   // X = x * 2^65 is an integer below 2^128, and so is k * PI66 for the multiple k;
   // their difference is below PI66 / 2, so wrapping arithmetic gives it exactly.
   const u128 scaled = u128{significand} << (exponent + 2);
@@ -78,7 +78,7 @@ Reduced reduce(std::uint64_t significand, int exponent) {
     --k;
   }
   const bool negative = rest < 0;
-  return {static_cast<u128>(negative ? -rest : rest), -65, negative, static_cast<unsigned>(k & 3)};
+  return {static_cast<u128>(negative ? -rest : rest) << 62, negative, static_cast<unsigned>(k & 3)};
 }
 
 // sin or cos of |r| to N limbs. Error bound: r is exact (its bits lie well inside
@@ -90,8 +90,8 @@ Reduced reduce(std::uint64_t significand, int exponent) {
 template <int N>
 [[gnu::noinline]] bool sinCosKernel(const Reduced& r, bool cosine, bool negative, bool last,
                                     SoftExtended& out) {
-  const Wide<N> magnitude = soft_wide::fromInteger<N>(r.magnitude);
-  const Wide<N> fixed = soft_wide::shiftLeft(magnitude, r.scale + 64 * N - 1);
+  const Wide<N> magnitude = soft_wide::fromInteger<N>(r.fixed);
+  const Wide<N> fixed = soft_wide::shiftLeft(magnitude, 64 * N - 128);
   const Wide<N> z = soft_wide::mul(fixed, fixed);
   constexpr std::uint64_t margin = 1u << 12;
   if (cosine) {
@@ -104,7 +104,7 @@ template <int N>
   const int lead = soft_wide::leadingZeros(magnitude);
   const Wide<N> normalised = soft_wide::shiftLeft(magnitude, lead);
   // magnitude = normalised * 2^(64N-1-lead), read as values with one integer bit.
-  return soft_wide::roundToExtended(soft_wide::mul(normalised, series), 64 * N - 1 - lead + r.scale,
+  return soft_wide::roundToExtended(soft_wide::mul(normalised, series), 64 * N - 128 - lead,
                                     negative, margin, last, out);
 }
 
@@ -127,7 +127,7 @@ bool sinCosFast(const Reduced& r, bool cosine, bool negative, SoftExtended& out)
   using soft_wide::mul128;
   using soft_wide::ONE_128;
   constexpr std::uint64_t margin = std::uint64_t{1} << 50;
-  const u128 fixed = r.magnitude << (r.scale + 127);
+  const u128 fixed = r.fixed;
   const unsigned j = static_cast<unsigned>(((fixed >> 120) + 1) >> 1);
   const u128 a = u128{j} << 121;
   const bool below = fixed < a;
