@@ -2,7 +2,8 @@
 // in nanoseconds per call, on the arguments the batch program meets: angles of 0 to
 // 800 grads in radians for sine and cosine, and quotients of coordinate differences
 // (-1000 to 1000) for the arctangent; and on arguments near 2^62, where the reduction
-// works hardest. Each benchmark walks a fixed array of 1024 arguments, so branch
+// works hardest; and a row of the batch program (three sines, a cosine and an
+// arctangent). Each benchmark walks a fixed array of 1024 arguments, so branch
 // prediction cannot learn one value.
 //   build/bench/soft_trig_bench --benchmark_filter=Trig
 #include <benchmark/benchmark.h>
@@ -68,6 +69,22 @@ void soft(benchmark::State& state, const std::vector<SoftExtended>& args) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// A row of the batch program: three sines, a cosine and an arctangent.
+void softRow(benchmark::State& state, const std::vector<SoftExtended>& angleArgs,
+             const std::vector<SoftExtended>& quotientArgs) {
+  std::size_t i = 0;
+  unsigned flags = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(softSin(angleArgs[i], flags));
+    benchmark::DoNotOptimize(softSin(angleArgs[(i + 1) % COUNT], flags));
+    benchmark::DoNotOptimize(softSin(angleArgs[(i + 2) % COUNT], flags));
+    benchmark::DoNotOptimize(softCos(angleArgs[(i + 3) % COUNT], flags));
+    benchmark::DoNotOptimize(softArctan(quotientArgs[i], flags));
+    i = (i + 1) % COUNT;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 long double loaded(SoftExtended x) {
   long double v = 0;
@@ -101,6 +118,29 @@ void x87(benchmark::State& state, const std::vector<SoftExtended>& args) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void x87Row(benchmark::State& state, const std::vector<SoftExtended>& angleArgs,
+            const std::vector<SoftExtended>& quotientArgs) {
+  const std::vector<long double> a = loadedAll(angleArgs);
+  const std::vector<long double> q = loadedAll(quotientArgs);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double s1 = a[i], s2 = a[(i + 1) % COUNT], s3 = a[(i + 2) % COUNT];
+    long double c = a[(i + 3) % COUNT], t = q[i];
+    asm volatile("fsin" : "+t"(s1));
+    asm volatile("fsin" : "+t"(s2));
+    asm volatile("fsin" : "+t"(s3));
+    asm volatile("fcos" : "+t"(c));
+    asm volatile("fld1\n\tfpatan" : "+t"(t) : : "st(1)");
+    benchmark::DoNotOptimize(s1);
+    benchmark::DoNotOptimize(s2);
+    benchmark::DoNotOptimize(s3);
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(t);
+    i = (i + 1) % COUNT;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
 #endif
 
 }  // namespace
@@ -113,11 +153,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Trig/cos/soft/angles", soft<softCos>, angleArgs);
   benchmark::RegisterBenchmark("Trig/arctan/soft/quotients", soft<softArctan>, quotientArgs);
   benchmark::RegisterBenchmark("Trig/sin/soft/near_2^62", soft<softSin>, largeArgs);
+  benchmark::RegisterBenchmark("Trig/row/soft", softRow, angleArgs, quotientArgs);
 #if defined(__x86_64__) || defined(__i386__)
   benchmark::RegisterBenchmark("Trig/sin/x87/angles", x87<Op::Sin>, angleArgs);
   benchmark::RegisterBenchmark("Trig/cos/x87/angles", x87<Op::Cos>, angleArgs);
   benchmark::RegisterBenchmark("Trig/arctan/x87/quotients", x87<Op::Atan>, quotientArgs);
   benchmark::RegisterBenchmark("Trig/sin/x87/near_2^62", x87<Op::Sin>, largeArgs);
+  benchmark::RegisterBenchmark("Trig/row/x87", x87Row, angleArgs, quotientArgs);
 #endif
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
