@@ -74,7 +74,11 @@ template <int N>
     const Wide<N> u = soft_wide::mul(difference, reciprocal(denominator));
     const Wide<N> z = soft_wide::mul(u, u);
     const Wide<N> part = soft_wide::mul(u, soft_wide::alternatingSeries(series.c, series.count, z));
-    const Wide<N>& base = soft_wide::ARCTAN_TABLE<N>.value[j];
+    Wide<N> base;
+    if constexpr (N <= 4)
+      base = soft_wide::ARCTAN_TABLE<N>.value[j];
+    else
+      base = soft_wide::arctanOfBreakpoint<N>(j);
     value = below ? soft_wide::sub(base, part) : soft_wide::add(base, part);
   }
   if (inverted) value = soft_wide::sub(soft_wide::HALF_PI<N>, value);

@@ -77,23 +77,30 @@ inline constexpr Wide<N> HALF_PI = halfPi<N>();
 inline constexpr int ATAN_BREAKPOINTS = 32;
 
 template <int N>
+constexpr Wide<N> arctanOfBreakpoint(std::uint64_t j) {
+  const std::uint64_t den = 1024 + j * j;
+  Wide<N + 1> term = mulSmall(divSmall(one<N + 1>(), den), 32 * j);
+  Wide<N + 1> sum;
+  for (std::uint64_t n = 1; !isZero(term); ++n) {
+    sum = add(sum, term);
+    term = mulSmall(divSmall(term, (2 * n + 1) * den), 2 * n * j * j);
+  }
+  return truncateTo<N>(sum);
+}
+
+template <int N>
 struct ArctanTable {
   Wide<N> value[ATAN_BREAKPOINTS]{};
 };
 
+// Tabled at 128 and 256 bits. The 512-bit path, the last resort that arguments
+// practically never reach, computes its breakpoint when it needs it: its table
+// would take more steps than a compiler allows one constant expression.
 template <int N>
 constexpr ArctanTable<N> arctanTable() {
+  static_assert(N <= 4);
   ArctanTable<N> t;
-  for (std::uint64_t j = 1; j < ATAN_BREAKPOINTS; ++j) {
-    const std::uint64_t den = 1024 + j * j;
-    Wide<N + 1> term = mulSmall(divSmall(one<N + 1>(), den), 32 * j);
-    Wide<N + 1> sum;
-    for (std::uint64_t n = 1; !isZero(term); ++n) {
-      sum = add(sum, term);
-      term = mulSmall(divSmall(term, (2 * n + 1) * den), 2 * n * j * j);
-    }
-    t.value[j] = truncateTo<N>(sum);
-  }
+  for (std::uint64_t j = 1; j < ATAN_BREAKPOINTS; ++j) t.value[j] = arctanOfBreakpoint<N>(j);
   return t;
 }
 
