@@ -76,6 +76,12 @@ const Case CASES[] = {
     {"cos(pi/2) = -(pi/2 - pi66/2) = -2^-65", Function::Cos, HALF_PI, MINUS_TWO_POW_MINUS_65, 0},
     {"sin(pi/2) = cos(2^-65) = 1", Function::Sin, HALF_PI, ONE, 0},
     {"cos(pi) = -cos(2^-64) = -1", Function::Cos, PI, SoftExtended{TOP, 0xBFFF}, 0},
+    // cos x = 1 - x^2/2 + x^4/24 - ..., and the midpoint below 1 is 1 - 2^-65: these
+    // two lie within 2^-126 of it, beyond what the 128-bit path can decide.
+    {"cos(2^-32) = 1 (2^-130/24 above the midpoint)", Function::Cos, SoftExtended{TOP, 0x3FFF - 32},
+     ONE, 0},
+    {"cos(2^-32 + 2^-95) = 1 - 2^-64 (about 2^-127 below the midpoint)", Function::Cos,
+     SoftExtended{TOP | 1, 0x3FFF - 32}, SoftExtended{~std::uint64_t{0}, 0x3FFE}, 0},
 };
 
 SoftExtended apply(Function f, SoftExtended x, unsigned& flags) {
