@@ -18,10 +18,11 @@ using soft_wide::Wide;
 // 2^61 and 2^63, where the error of the reduction constant dominates, the x87's
 // fsin and fcos agree with the model built on this constant in about 99 cases out of
 // 100 (the rest differ in the last bit, the x87's own kernel being not quite
-// correctly rounded), and with constants of 64, 65 or 69 bits in none. The same
-// comparison chose the multiple: the integer nearest to x/(pi66/2); taking the
-// truncated quotient instead disagrees with the x87 wherever the two differ. The
-// test soft_trig_x87_reduction keeps both facts checked on x86 machines.
+// correctly rounded), and with pi to 64, 65, 69 or 70 bits, rounded or truncated,
+// in none. The same comparison chose the multiple: the integer nearest to
+// x/(pi66/2). Where it and the truncated quotient give different results, the
+// nearest agrees with the x87 in 96 cases of 100, the truncated quotient in 54. The
+// tests X87Reduction.* of soft_trig_x87_test keep both facts checked on x86 machines.
 constexpr u128 PI66 = (u128{0x3} << 64) | 0x243F6A8885A308D3u;
 
 // floor(2^129 / PI66), an estimate of 2/pi66 below 2^64 used to guess the multiple.
