@@ -14,6 +14,7 @@
 #include "console/number_io.h"
 #include "numerics/number_text.h"
 #include "support/child_process.h"
+#include "support/host_extended.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(ConsoleInputTest, CrThenTextIsOneLine) {
   {
     StdRedirect in(0, file);
     ConsoleInput input;
-    value = readReal(input);
+    value = toHost(readReal(input));
     input.skipLine();
     next = readChars(input, 1);
   }
@@ -145,7 +146,7 @@ TEST_F(ConsoleInputTest, LinesAndTokensCrossBufferBoundaries) {
     StdRedirect in(0, file);
     ConsoleInput input;
     input.skipLine();
-    value = readReal(input);
+    value = toHost(readReal(input));
     input.skipLine();
     next = readChars(input, 2);
   }

@@ -12,6 +12,7 @@
 #include "numerics/number_text.h"
 #include "numerics/number_text_detail.h"
 #include "support/host_extended.h"
+#include "support/trap_flags.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ void require(bool condition, const char* promise) {
   std::abort();
 }
 
-#if !defined(WCIECIE_ENGINE_SOFT)
-std::uint16_t x87StatusWord() {
-  std::uint16_t status;
-  asm volatile("fnstsw %0" : "=m"(status));
-  return status;
-}
-#endif
 
 class BytesSource {
  public:
@@ -197,9 +191,8 @@ void fuzzNumberText(const std::uint8_t* data, std::size_t size) {
   }
 #if !defined(WCIECIE_ENGINE_SOFT)
   // A flag left set would be found by the next checked operation of the program and
-  // reported there, at the wrong place. A trap clears the flags it raised. (The
-  // software engine keeps no flags between operations.)
-  require((x87StatusWord() & STATUS_TRAP_FLAGS) == 0,
+  // reported there, at the wrong place. A trap clears the flags it raised.
+  require(trapFlagsSet() == 0,
           "no invalid-operation, zero-divide or overflow flag left set");
 #endif
 }

@@ -11,6 +11,7 @@
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text_detail.h"
 #include "extended_bits.h"
+#include "support/trap_flags.h"
 
 using number_text_detail::realToTextFast;
 using number_text_detail::realToTextReference;
@@ -38,19 +39,6 @@ struct Raised {
 
 void throwRaised(const Exception& failure, CodeAddress) {
   throw Raised{std::string_view(failure.className()) == "EOverflow"};
-}
-
-// The x87's exception flags, which a fast path must leave as it found them: a flag
-// left set would be reported by the program's next checked operation. The software
-// engine keeps no flags between operations, so there is nothing to leave.
-std::uint16_t trapFlagsSet() {
-#if !defined(WCIECIE_ENGINE_SOFT)
-  std::uint16_t status;
-  asm volatile("fnstsw %0" : "=m"(status));
-  return status & STATUS_TRAP_FLAGS;
-#else
-  return 0;
-#endif
 }
 
 void clearFlags() {
@@ -478,10 +466,12 @@ bool compareRead(const Token& token, bool& tookFast, std::string& why) {
   clearFlags();
   Extended fastValue = 0.0;
   tookFast = textToRealFast(token.text, token.length, fastValue);
+#if !defined(WCIECIE_ENGINE_SOFT)
   if (trapFlagsSet() != 0) {
     why = printable(token) + ": the fast path left a trap flag set";
     return false;
   }
+#endif
   TextToRealResult reference{}, result{};
   bool referenceRaised = false, resultRaised = false;
   try {
@@ -529,10 +519,12 @@ bool compareWrite(const WriteInput& input, bool& tookFast, std::string& why) {
   clearFlags();
   NumberText fastText;
   tookFast = realToTextFast(input.x, input.width, input.decimals, fastText);
+#if !defined(WCIECIE_ENGINE_SOFT)
   if (trapFlagsSet() != 0) {
     why = bitsOf(input.x) + ": the fast path left a trap flag set";
     return false;
   }
+#endif
   const NumberText reference = realToTextReference(input.x, input.width, input.decimals);
   const NumberText result = realToText(input.x, input.width, input.decimals);
   clearFlags();

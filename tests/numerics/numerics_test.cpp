@@ -14,8 +14,6 @@ namespace {
 
 constexpr long double INF = std::numeric_limits<long double>::infinity();
 constexpr long double TWO_POW_63 = 9223372036854775808.0L;
-// The largest finite extended number, whatever the host's long double is.
-const Extended EXTENDED_MAX = extendedConstant(0xFFFF'FFFF'FFFF'FFFF, 16383 - 63);
 
 // Values reach the operations through a volatile so the tests exercise the
 // operations at run time, as the program does.
@@ -78,7 +76,7 @@ const TrapCase TRAP_CASES[] = {
     {"zero times infinity", [] { return extMul(runtime(0), runtime(INF)); }, Outcome::InvalidOp},
     {"extended product overflow", [] { return extMul(runtime(1e4000L), runtime(1e4000L)); },
      Outcome::Overflow},
-    {"extended sum overflow", [] { return extAdd(runtime(toHost(EXTENDED_MAX)), runtime(toHost(EXTENDED_MAX))); },
+    {"extended sum overflow", [] { return extAdd(runtime(toHost(extendedMax())), runtime(toHost(extendedMax()))); },
      Outcome::Overflow},
     {"extended quotient overflow", [] { return extDiv(runtime(1e4000L), runtime(1e-4000L)); },
      Outcome::Overflow},

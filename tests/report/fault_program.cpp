@@ -30,7 +30,10 @@ extern const char platform::PROGRAM_FILE_NAME[] = "report_fault_program";
 
 // Each routine faults at its very first instruction, so the routine's address is
 // the location the report must name. Written in assembly, so that no compiler or
-// sanitizer gets between the program and the fault.
+// sanitizer gets between the program and the fault: x86-64 instructions, whose
+// faults (an integer division by zero, a privileged or undefined instruction) other
+// processors raise differently or not at all.
+#if defined(__x86_64__)
 extern "C" {
 void faultRead(const void* address);
 void faultWrite(void* address);
@@ -62,6 +65,7 @@ faultClearInterrupts:
   ret
   .popsection
 )");
+#endif
 
 namespace {
 
@@ -151,6 +155,7 @@ void run(const char* mode) {
   for (const SentSignal& sent : SENT_SIGNALS) {
     if (!std::strcmp(mode, sent.mode)) sent.send(sent.signal);
   }
+#if defined(__x86_64__)
   const auto code = [](auto routine) { return reinterpret_cast<const void*>(routine); };
   if (!std::strcmp(mode, "read-null")) {
     announce(code(faultRead), 0);
@@ -173,10 +178,16 @@ void run(const char* mode) {
   } else if (!std::strcmp(mode, "clear-interrupts")) {
     announce(code(faultClearInterrupts));
     faultClearInterrupts();
-  } else if (!std::strcmp(mode, "stack-overflow")) {
+  } else if (!std::strcmp(mode, "output-then-fault")) {
+    consoleOutput().writeText("Wspolrzedna X punktu A: ");
+    consoleOutput().endWrite();
+    faultRead(nullptr);
+  }
+#endif
+  if (!std::strcmp(mode, "stack-overflow")) {
     recurse(0);
   } else if (!std::strcmp(mode, "float-divide")) {
-    extDiv(1.0L, 0.0L);
+    extDiv(1.0, 0.0);
   } else if (!std::strcmp(mode, "invalid-entry")) {
     invalidEntry();
   } else if (!std::strcmp(mode, "invalid-entry-on-small-stack")) {
@@ -184,10 +195,6 @@ void run(const char* mode) {
   } else if (!std::strcmp(mode, "out-of-memory")) {
     volatile std::size_t huge = SIZE_MAX / 4;
     ::operator delete(::operator new(huge));
-  } else if (!std::strcmp(mode, "output-then-fault")) {
-    consoleOutput().writeText("Wspolrzedna X punktu A: ");
-    consoleOutput().endWrite();
-    faultRead(nullptr);
   } else if (!std::strcmp(mode, "interrupt")) {
     raise(SIGINT);
   } else if (!std::strcmp(mode, "terminate")) {

@@ -123,3 +123,15 @@ inline bool extIsFinite(Extended x) {
 inline bool extSignBit(Extended x) {
   return (extSignExponent(x) & 0x8000) != 0;
 }
+
+// The format's limits, whatever the host's long double is: the largest finite
+// number, the smallest normal one and the smallest subnormal one.
+inline Extended extendedMax() {
+  return extendedFromFields(0x7FFE, ~std::uint64_t{0});
+}
+inline Extended extendedMinNormal() {
+  return extendedFromFields(1, std::uint64_t{1} << 63);
+}
+inline Extended extendedTrueMin() {
+  return extendedFromFields(0, 1);
+}
