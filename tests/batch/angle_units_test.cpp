@@ -168,7 +168,7 @@ TEST_F(AngleUnitsTest, DmsFormsGiveTheirTotalSeconds) {
   EXPECT_EQ(readAngle("359-59-59.99", false, AngleUnit::Dms).value,
             readAngle("359.595999", false, AngleUnit::Dms).value);
   // A decimal comma where the input has them (';' rows).
-  EXPECT_EQ(readAngle("12,3045", true, AngleUnit::Dms).value, secondsToGon(45045));
+  EXPECT_EQ(readAngle("12,3045", true, AngleUnit::Dms).value, secondsToGon(45045.0));
   EXPECT_EQ(readAngle("12-30-45,5", true, AngleUnit::Dms).value, secondsToGon(45045.5));
 }
 
@@ -279,9 +279,9 @@ TEST_F(AngleUnitsTest, RowsReadThroughTheUnit) {
 }
 
 TEST_F(AngleUnitsTest, ResultsAreWrittenInTheUnit) {
-  EXPECT_EQ(gonInWrittenUnit(100, AngleUnit::Degree), 90);
-  EXPECT_EQ(gonInWrittenUnit(60, AngleUnit::Dms), 54);
-  EXPECT_EQ(gonInWrittenUnit(60, AngleUnit::Gon), 60);
+  EXPECT_EQ(toHost(gonInWrittenUnit(100, AngleUnit::Degree)), 90.0L);
+  EXPECT_EQ(toHost(gonInWrittenUnit(60, AngleUnit::Dms)), 54.0L);
+  EXPECT_EQ(toHost(gonInWrittenUnit(60, AngleUnit::Gon)), 60.0L);
   EXPECT_EQ(columnName("gamma_gon", AngleUnit::Degree), "gamma_deg");
   EXPECT_EQ(columnName("theta_gon", AngleUnit::Dms), "theta_deg");
   EXPECT_EQ(columnName("theta_gon", AngleUnit::Gon), "theta_gon");

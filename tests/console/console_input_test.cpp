@@ -301,7 +301,11 @@ TEST_F(ConsoleInputTest, NonBlockingInputIsWaitedFor) {
   {
     StdRedirect in(0, fds[0]);
     ReaderThread reader(2);
+#if defined(SYS_poll)
     EXPECT_TRUE(threadBlockedIn(reader.tid, SYS_poll) || threadBlockedIn(reader.tid, SYS_ppoll));
+#else  // no poll system call (ARM64): the C library's poll is ppoll
+    EXPECT_TRUE(threadBlockedIn(reader.tid, SYS_ppoll));
+#endif
     EXPECT_EQ(write(fds[1], "w", 1), 1);
     close(fds[1]);
     reader.thread.join();
