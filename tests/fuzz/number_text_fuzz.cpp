@@ -30,7 +30,6 @@ void require(bool condition, const char* promise) {
   std::abort();
 }
 
-
 class BytesSource {
  public:
   BytesSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -192,7 +191,6 @@ void fuzzNumberText(const std::uint8_t* data, std::size_t size) {
 #if !defined(WCIECIE_ENGINE_SOFT)
   // A flag left set would be found by the next checked operation of the program and
   // reported there, at the wrong place. A trap clears the flags it raised.
-  require(trapFlagsSet() == 0,
-          "no invalid-operation, zero-divide or overflow flag left set");
+  require(trapFlagsSet() == 0, "no invalid-operation, zero-divide or overflow flag left set");
 #endif
 }

@@ -7,10 +7,10 @@
 #include <limits>
 #include <string_view>
 
+#include "extended_bits.h"
 #include "failures/failure.h"
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text_detail.h"
-#include "extended_bits.h"
 #include "support/trap_flags.h"
 
 using number_text_detail::realToTextFast;

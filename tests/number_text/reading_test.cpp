@@ -116,8 +116,10 @@ TEST(TokenValue, EveryDigitCountsWithTwoRoundingsPerDigit) {
   EXPECT_EQ(formatBits(convert(digits).value), formatBits(expected));
   EXPECT_EQ(formatBits(convert(digits).value), "40D0:ACDC8D971C46CD30");
   // 2^64 + 1 no longer fits the exact integer: the digits go on in extended.
-  EXPECT_EQ(formatBits(convert("18446744073709551617").value), formatBits(fromHost(18446744073709551616.0L)));
-  EXPECT_EQ(formatBits(convert("18446744073709551615").value), formatBits(extFromUint64(18446744073709551615u)));
+  EXPECT_EQ(formatBits(convert("18446744073709551617").value),
+            formatBits(fromHost(18446744073709551616.0L)));
+  EXPECT_EQ(formatBits(convert("18446744073709551615").value),
+            formatBits(extFromUint64(18446744073709551615u)));
 }
 
 // Entries of up to 19 digits without fraction or exponent are exact in extended,

@@ -200,10 +200,10 @@ TEST(DecimalScale, BringsEveryMagnitudeIntoOneToSixteen) {
     long double x;
     int exponent;
   };
-  for (const Case c : {Case{1.0L, 0}, Case{9.5L, 0}, Case{12.0L, 0}, Case{15.99L, 0},
-                       Case{16.0L, 1}, Case{1e20L, 19}, Case{0.5L, -1}, Case{0.001L, -4},
-                       Case{EXTENDED_MAX, 4931}, Case{EXTENDED_MIN, -4932},
-                       Case{EXTENDED_TRUE_MIN, -4951}}) {
+  for (const Case c :
+       {Case{1.0L, 0}, Case{9.5L, 0}, Case{12.0L, 0}, Case{15.99L, 0}, Case{16.0L, 1},
+        Case{1e20L, 19}, Case{0.5L, -1}, Case{0.001L, -4}, Case{EXTENDED_MAX, 4931},
+        Case{EXTENDED_MIN, -4932}, Case{EXTENDED_TRUE_MIN, -4951}}) {
     const DecimalScaled scaled = decimalScale(fromHost(c.x));
     EXPECT_EQ(scaled.exponent, c.exponent) << formatBits(fromHost(c.x));
     EXPECT_GE(toHost(scaled.y), 1.0L) << formatBits(fromHost(c.x));
