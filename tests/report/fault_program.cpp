@@ -69,6 +69,8 @@ faultClearInterrupts:
 
 namespace {
 
+// The announcement of a fault site, for the faults at the routines above.
+#if defined(__x86_64__)
 int lowestSegment(dl_phdr_info* info, std::size_t, void* result) {
   std::uintptr_t lowest = UINTPTR_MAX;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -94,6 +96,7 @@ void announce(const void* site, std::uintptr_t touched = 0) {
       static_cast<unsigned>(address - loadAddress()), static_cast<unsigned long>(touched));
   [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line, static_cast<std::size_t>(n));
 }
+#endif
 
 // Always true; the compiler cannot know that, so it keeps the recursion as written.
 volatile bool deeper = true;
