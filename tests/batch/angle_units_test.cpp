@@ -15,6 +15,7 @@
 #include "app/batch/row_compute.h"
 #include "app/batch/row_parser.h"
 #include "numerics/extended_arithmetic.h"
+#include "support/host_extended.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(AngleUnitsTest, DecimalDegreesGiveTheNearestGrads) {
 // a whole number of grads (3240") is that number exactly.
 TEST_F(AngleUnitsTest, WholeSecondsGiveTheNearestGrads) {
   for (std::int64_t s = 1; s <= 360 * 3600; ++s) {
-    const double gon = secondsToGon(static_cast<long double>(s));
+    const double gon = secondsToGon(extFromInt64(s));
     if (s % 3240 == 0) {
       ASSERT_EQ(gon, static_cast<double>(s / 3240)) << s;
     }
@@ -159,7 +160,7 @@ TEST_F(AngleUnitsTest, DmsFormsGiveTheirTotalSeconds) {
     SCOPED_TRACE(c.field);
     const NumberRead read = readAngle(c.field, false, AngleUnit::Dms);
     ASSERT_EQ(read.status, NumberStatus::Ok);
-    EXPECT_EQ(read.value, secondsToGon(c.seconds));
+    EXPECT_EQ(read.value, secondsToGon(fromHost(c.seconds)));
   }
   EXPECT_EQ(readAngle("54-00-00", false, AngleUnit::Dms).value, 60);
   EXPECT_EQ(readAngle("81.0000", false, AngleUnit::Dms).value, 90);
@@ -167,8 +168,8 @@ TEST_F(AngleUnitsTest, DmsFormsGiveTheirTotalSeconds) {
   EXPECT_EQ(readAngle("359-59-59.99", false, AngleUnit::Dms).value,
             readAngle("359.595999", false, AngleUnit::Dms).value);
   // A decimal comma where the input has them (';' rows).
-  EXPECT_EQ(readAngle("12,3045", true, AngleUnit::Dms).value, secondsToGon(45045));
-  EXPECT_EQ(readAngle("12-30-45,5", true, AngleUnit::Dms).value, secondsToGon(45045.5L));
+  EXPECT_EQ(readAngle("12,3045", true, AngleUnit::Dms).value, secondsToGon(45045.0));
+  EXPECT_EQ(readAngle("12-30-45,5", true, AngleUnit::Dms).value, secondsToGon(45045.5));
 }
 
 struct MalformedCase {
@@ -278,9 +279,9 @@ TEST_F(AngleUnitsTest, RowsReadThroughTheUnit) {
 }
 
 TEST_F(AngleUnitsTest, ResultsAreWrittenInTheUnit) {
-  EXPECT_EQ(gonInWrittenUnit(100, AngleUnit::Degree), 90);
-  EXPECT_EQ(gonInWrittenUnit(60, AngleUnit::Dms), 54);
-  EXPECT_EQ(gonInWrittenUnit(60, AngleUnit::Gon), 60);
+  EXPECT_EQ(toHost(gonInWrittenUnit(100, AngleUnit::Degree)), 90.0L);
+  EXPECT_EQ(toHost(gonInWrittenUnit(60, AngleUnit::Dms)), 54.0L);
+  EXPECT_EQ(toHost(gonInWrittenUnit(60, AngleUnit::Gon)), 60.0L);
   EXPECT_EQ(columnName("gamma_gon", AngleUnit::Degree), "gamma_deg");
   EXPECT_EQ(columnName("theta_gon", AngleUnit::Dms), "theta_deg");
   EXPECT_EQ(columnName("theta_gon", AngleUnit::Gon), "theta_gon");

@@ -252,6 +252,10 @@ TEST_F(CombineTest, AccuracyOfTheMean) {
 
 namespace {
 
+#if !defined(WCIECIE_ENGINE_SOFT)
+// The x87 unit's state after a row. The software engine keeps none between
+// operations.
+
 // The x87 tag word: two bits a register, 11 for an empty one.
 std::uint16_t x87TagWord() {
   unsigned char environment[28];
@@ -264,6 +268,7 @@ std::uint16_t x87StatusWord() {
   asm volatile("fnstsw %0" : "=m"(status));
   return status;
 }
+#endif
 
 RowInput inlineRow(double xA, double yA, double xB, double yB, double alpha, double beta) {
   RowInput row;
@@ -381,8 +386,10 @@ TEST_F(CombineTest, ATrapLeavesTheNumericEnvironmentClean) {
       computeDetermination(c.row, QualitySettings{}, out);
       ASSERT_FALSE(out.ok) << c.name;
       EXPECT_EQ(out.failure, c.reason) << c.name;
+#if !defined(WCIECIE_ENGINE_SOFT)
       EXPECT_EQ(x87TagWord(), 0xFFFF) << c.name << ", row " << i;
       EXPECT_EQ(x87StatusWord() & 0x4D, 0) << c.name << ", row " << i;
+#endif
     }
   }
   Determination good;

@@ -348,7 +348,10 @@ TEST_F(RowParserTest, TrapLeavesTheEnvironmentCleanForTheNextRow) {
   const Determination trapped =
       compute({"2", "3226", "8516", "2639", "8665", "1.599e308", "1.473e308"});
   EXPECT_EQ(trapped.failure, "floating-point overflow");
+#if !defined(WCIECIE_ENGINE_SOFT)
+  // The x87 unit's control word is as loaded (the software engine has no state).
   EXPECT_EQ(currentControlWord() & 0x1F3F, LOADED_CONTROL_WORD & 0x1F3F);
+#endif
   const Determination after = compute({"3", "5000", "5000", "5300", "5400", "60", "55"});
   ASSERT_TRUE(after.ok);
   EXPECT_EQ(after.data.xP, before.data.xP);

@@ -14,6 +14,7 @@
 #include "console/number_io.h"
 #include "numerics/number_text.h"
 #include "support/child_process.h"
+#include "support/host_extended.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(ConsoleInputTest, CrThenTextIsOneLine) {
   {
     StdRedirect in(0, file);
     ConsoleInput input;
-    value = readReal(input);
+    value = toHost(readReal(input));
     input.skipLine();
     next = readChars(input, 1);
   }
@@ -145,7 +146,7 @@ TEST_F(ConsoleInputTest, LinesAndTokensCrossBufferBoundaries) {
     StdRedirect in(0, file);
     ConsoleInput input;
     input.skipLine();
-    value = readReal(input);
+    value = toHost(readReal(input));
     input.skipLine();
     next = readChars(input, 2);
   }
@@ -300,7 +301,11 @@ TEST_F(ConsoleInputTest, NonBlockingInputIsWaitedFor) {
   {
     StdRedirect in(0, fds[0]);
     ReaderThread reader(2);
+#if defined(SYS_poll)
     EXPECT_TRUE(threadBlockedIn(reader.tid, SYS_poll) || threadBlockedIn(reader.tid, SYS_ppoll));
+#else  // no poll system call (ARM64): the C library's poll is ppoll
+    EXPECT_TRUE(threadBlockedIn(reader.tid, SYS_ppoll));
+#endif
     EXPECT_EQ(write(fds[1], "w", 1), 1);
     close(fds[1]);
     reader.thread.join();

@@ -53,6 +53,9 @@ void require(bool condition, const char* promise, std::string_view detail = {}) 
   if (!condition) broken(promise, detail);
 }
 
+// The x87 unit's state, which the run must leave as it found it. The software
+// engine keeps no state between operations: there is nothing to look at there.
+#if !defined(WCIECIE_ENGINE_SOFT)
 std::uint16_t statusWord() {
   std::uint16_t word;
   asm volatile("fnstsw %0" : "=m"(word));
@@ -64,15 +67,20 @@ std::uint16_t statusWord() {
 int stackDepth() {
   return (8 - ((statusWord() >> 11) & 7)) % 8;
 }
+#endif
 
 // As the program's own handler: the environment is taken as the failure found it,
 // and whatever output is held is written out (showFailure does that before the
 // report). Then back to the case instead of ending the process.
 [[noreturn]] void recordAndUnwind(const Exception& raised, CodeAddress) {
+#if !defined(WCIECIE_ENGINE_SOFT)
   const std::uint16_t status = statusWord();
+#endif
   if (++failure.count > 1) broken("exactly one failure per run", raised.className());
+#if !defined(WCIECIE_ENGINE_SOFT)
   failure.status = status;
   failure.control = currentControlWord();
+#endif
   std::snprintf(failure.className, sizeof failure.className, "%s", raised.className());
   if (auto* io = dynamic_cast<const EInOutError*>(&raised)) failure.ioErrorCode = io->ioErrorCode();
   consoleOutput().flushOutput();
@@ -203,28 +211,27 @@ void fuzzDialogue(const std::uint8_t* data, std::size_t size) {
   failure = Failure{};
 
   bool normalEnd = false;
-  std::uint16_t status = 0;
   try {
     runDialogue();
     writeOutAtEnd();
-    status = statusWord();
     normalEnd = true;
   } catch (const Unwind&) {
-    status = failure.status;
   }
+#if !defined(WCIECIE_ENGINE_SOFT)
   // A flag left set would be found by a later check and reported there.
+  const std::uint16_t status = normalEnd ? statusWord() : failure.status;
   require((status & STATUS_TRAP_FLAGS) == 0,
           "no invalid-operation, zero-divide or overflow flag left set");
+  const std::uint16_t control = normalEnd ? currentControlWord() : failure.control;
+  require(control == (LOADED_CONTROL_WORD | CONTROL_WORD_RESERVED_BIT),
+          "the control word stays as loaded");
+  if (normalEnd) require(stackDepth() == 0, "a normal end leaves the x87 register stack empty");
+#endif
   const std::string output = writtenOutput();
   if (normalEnd) {
     require(failure.count == 0, "a normal end raised nothing");
-    require(stackDepth() == 0, "a normal end leaves the x87 register stack empty");
-    require(currentControlWord() == (LOADED_CONTROL_WORD | CONTROL_WORD_RESERVED_BIT),
-            "the control word stays as loaded");
     requireWholeRun(output);
   } else {
-    require(failure.control == (LOADED_CONTROL_WORD | CONTROL_WORD_RESERVED_BIT),
-            "the control word stays as loaded");
     requireFailedRun(output);
   }
 }

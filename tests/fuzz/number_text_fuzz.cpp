@@ -1,6 +1,5 @@
 #include "number_text_fuzz.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,8 @@
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text.h"
 #include "numerics/number_text_detail.h"
+#include "support/host_extended.h"
+#include "support/trap_flags.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ void require(bool condition, const char* promise) {
   if (condition) return;
   std::fprintf(stderr, "number text fuzz: broken promise: %s\n", promise);
   std::abort();
-}
-
-std::uint16_t x87StatusWord() {
-  std::uint16_t status;
-  asm volatile("fnstsw %0" : "=m"(status));
-  return status;
 }
 
 class BytesSource {
@@ -54,15 +49,11 @@ class CountingOutput {
   std::size_t written = 0;
 };
 
-bool sameBits(long double a, long double b) {
-  return std::memcmp(&a, &b, 10) == 0;
-}
-
 // textToReal takes a fast path for common tokens: whatever it returns or raises, the
 // reference routine does too, and where the fast path alone takes a token, its value
 // is the reference's for a token without error.
 void compareReadingWithReference(const char* token, std::size_t length) {
-  long double fastValue = 0.0L;
+  Extended fastValue = 0.0;
   const bool fast = number_text_detail::textToRealFast(token, length, fastValue);
   TextToRealResult reference{}, result{};
   bool referenceRaised = false, resultRaised = false;
@@ -94,9 +85,9 @@ void fuzzTextToReal(const std::uint8_t* data, std::size_t size) {
     require(result.errorPosition >= 0 && result.errorPosition <= static_cast<int>(length) + 1,
             "error position within the token or one past it");
     if (result.errorPosition != 0) {
-      require(std::isfinite(result.value), "a failed token's value is finite");
-      require(!std::signbit(result.value), "a failed token's value is unsigned");
-      require(result.value < 1e64L, "a failed token's value is below 10^64");
+      require(extIsFinite(result.value), "a failed token's value is finite");
+      require(!extSignBit(result.value), "a failed token's value is unsigned");
+      require(extLess(result.value, 1e64), "a failed token's value is below 10^64");
     }
   } catch (const CaughtFailure& failure) {
     require(failure.overflow, "the only failure of reading is the overflow trap");
@@ -107,10 +98,10 @@ void fuzzReadReal(const std::uint8_t* data, std::size_t size) {
   BytesSource source(data, size);
   pendingIoError = 0;
   try {
-    const long double value = readReal(source);
+    const Extended value = readReal(source);
     if (pendingIoError != 0) {
       require(pendingIoError == IO_INVALID_NUMBER, "a failed read leaves 106");
-      require(std::isfinite(value), "a failed read gives a finite value");
+      require(extIsFinite(value), "a failed read gives a finite value");
     }
   } catch (const CaughtFailure& failure) {
     require(failure.overflow, "the only failure of reading is the overflow trap");
@@ -124,12 +115,14 @@ void fuzzReadReal(const std::uint8_t* data, std::size_t size) {
 
 // Only the encodings a double widens to, and the other canonical extended values:
 // the explicit integer bit set exactly for normal numbers, infinities and NaNs.
-long double canonicalExtended(const std::uint8_t* bytes) {
-  unsigned char raw[sizeof(long double)] = {};
-  std::memcpy(raw, bytes, 10);
-  const bool normal = ((raw[9] & 0x7F) | raw[8]) != 0;
-  raw[7] = static_cast<unsigned char>(normal ? raw[7] | 0x80 : raw[7] & 0x7F);
-  return std::bit_cast<long double>(raw);
+Extended canonicalExtended(const std::uint8_t* bytes) {
+  std::uint64_t significand = 0;
+  for (int i = 7; i >= 0; --i) significand = significand << 8 | bytes[i];
+  const auto signExponent = static_cast<std::uint16_t>(bytes[8] | bytes[9] << 8);
+  const std::uint64_t integerBit = std::uint64_t{1} << 63;
+  const bool normal = (signExponent & 0x7FFF) != 0;
+  return extendedFromFields(signExponent,
+                            normal ? significand | integerBit : significand & ~integerBit);
 }
 
 bool sameText(const NumberText& a, const NumberText& b) {
@@ -139,7 +132,7 @@ bool sameText(const NumberText& a, const NumberText& b) {
 
 // realToText takes a fast path for ordinary magnitudes at few decimals: its text is
 // the reference routine's, and so is the fast path's wherever it takes the value.
-void compareWritingWithReference(long double x, int width, int decimals) {
+void compareWritingWithReference(Extended x, int width, int decimals) {
   NumberText fastText;
   const bool fast = number_text_detail::realToTextFast(x, width, decimals, fastText);
   const NumberText reference = number_text_detail::realToTextReference(x, width, decimals);
@@ -150,7 +143,7 @@ void compareWritingWithReference(long double x, int width, int decimals) {
 
 void fuzzRealToText(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return;
-  const long double x = canonicalExtended(data);
+  const Extended x = canonicalExtended(data);
   const int width = static_cast<signed char>(data[10]) * 3;
   // An odd byte asks for the few decimals the fast path takes, an even one for any
   // count from -256 to 252.
@@ -195,8 +188,9 @@ void fuzzNumberText(const std::uint8_t* data, std::size_t size) {
       fuzzRealToText(data + 1, size - 1);
       break;
   }
+#if !defined(WCIECIE_ENGINE_SOFT)
   // A flag left set would be found by the next checked operation of the program and
   // reported there, at the wrong place. A trap clears the flags it raised.
-  require((x87StatusWord() & STATUS_TRAP_FLAGS) == 0,
-          "no invalid-operation, zero-divide or overflow flag left set");
+  require(trapFlagsSet() == 0, "no invalid-operation, zero-divide or overflow flag left set");
+#endif
 }

@@ -1,12 +1,13 @@
 // Bit-for-bit agreement with a plain extended-precision model of the steps.
 //
-// The model below is written as ordinary `long double` expressions, which the
-// compiler turns into x87 instructions rounded to 64 bits under the program's
-// control word, and converts to double with a cast. It shares only the sine,
-// cosine and arctangent primitives with the code under test. Any departure from
-// the precision rules (a temporary rounded to double, an operand taken from an
-// extended value instead of the stored field, a sum rounded twice, a changed order)
-// shows up as a differing last bit in some field on a large share of inputs.
+// The model below is written step by step with the engine's unchecked operations,
+// each rounded once to 64 bits, and its stores to double. It shares the square
+// root, sine, cosine and arctangent primitives with the code under test, and
+// nothing of the way the code under test orders and stores its steps. Any
+// departure from the precision rules (a temporary rounded to double, an operand
+// taken from an extended value instead of the stored field, a sum rounded twice, a
+// changed order) shows up as a differing last bit in some field on a large share of
+// inputs.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "intersection_fixture.h"
 #include "numerics/angle_constants.h"
+#include "support/host_extended.h"
 
 namespace {
 
@@ -23,11 +25,16 @@ struct Fields {
   double dAB, phi, azAB, sumAlphaBeta, dBP, azBP, dxBP, dyBP, xP, yP;
 };
 
+// a - b, rounded once.
+Extended minus(Extended a, Extended b) {
+  return plainAdd(a, extNegate(b));
+}
+
 double wholeCircleBearing(double dx, double dy, double phi) {
-  const long double g = GRADS_PER_RADIAN;
-  if (dx > 0 && dy > 0) return static_cast<double>(g * phi);
-  if (dx < 0 && dy != 0) return static_cast<double>(g * phi + 200);
-  if (dx > 0 && dy < 0) return static_cast<double>(g * phi + 400);
+  const Extended gPhi = plainMul(GRADS_PER_RADIAN, phi);
+  if (dx > 0 && dy > 0) return storeDouble(gPhi);
+  if (dx < 0 && dy != 0) return storeDouble(plainAdd(gPhi, 200.0));
+  if (dx > 0 && dy < 0) return storeDouble(plainAdd(gPhi, 400.0));
   return dx > 0 ? 400 : dx < 0 ? 200 : dy > 0 ? 100 : dy < 0 ? 300 : 0;
 }
 
@@ -36,23 +43,25 @@ double wholeCircleBearing(double dx, double dy, double phi) {
 double normalised(double az) {
   const bool inside = (az > 400 && az < 1600) || (az > -1600 && az < 0);
   if (!inside || std::remainder(az, 400.0) == 0) return az;
-  const long double turns = std::floor(az / 400.0L);
-  return static_cast<double>(az - 400 * turns);
+  // The extended quotient, floored (a whole number, exact on either side).
+  const long double turns = std::floor(toHost(plainDiv(az, 400.0)));
+  return storeDouble(minus(az, plainMul(400.0, fromHost(turns))));
 }
 
 Fields model(const Entries& e, double dxAB, double dyAB) {
-  const long double rad = RADIANS_PER_GRAD;
+  const Extended rad = RADIANS_PER_GRAD;
   Fields f{};
-  f.dAB = static_cast<double>(std::sqrt((long double)dxAB * dxAB + (long double)dyAB * dyAB));
-  if (dxAB != 0) f.phi = static_cast<double>(extArctan((long double)dyAB / dxAB));
+  f.dAB = storeDouble(extSqrt(plainAdd(plainMul(dxAB, dxAB), plainMul(dyAB, dyAB))));
+  if (dxAB != 0) f.phi = storeDouble(extArctan(plainDiv(dyAB, dxAB)));
   f.azAB = wholeCircleBearing(dxAB, dyAB, f.phi);
-  f.sumAlphaBeta = static_cast<double>((long double)e.alpha + e.beta);
-  f.dBP = static_cast<double>(extSin(rad * e.alpha) * f.dAB / extSin(rad * f.sumAlphaBeta));
-  f.azBP = normalised(static_cast<double>((long double)f.azAB - e.beta + 200));
-  f.dxBP = static_cast<double>(extCos(rad * f.azBP) * f.dBP);
-  f.dyBP = static_cast<double>(extSin(rad * f.azBP) * f.dBP);
-  f.xP = static_cast<double>((long double)e.xB + f.dxBP);
-  f.yP = static_cast<double>((long double)e.yB + f.dyBP);
+  f.sumAlphaBeta = storeDouble(plainAdd(e.alpha, e.beta));
+  f.dBP = storeDouble(plainDiv(plainMul(extSin(plainMul(rad, e.alpha)), f.dAB),
+                               extSin(plainMul(rad, f.sumAlphaBeta))));
+  f.azBP = normalised(storeDouble(plainAdd(minus(f.azAB, e.beta), 200.0)));
+  f.dxBP = storeDouble(plainMul(extCos(plainMul(rad, f.azBP)), f.dBP));
+  f.dyBP = storeDouble(plainMul(extSin(plainMul(rad, f.azBP)), f.dBP));
+  f.xP = storeDouble(plainAdd(e.xB, f.dxBP));
+  f.yP = storeDouble(plainAdd(e.yB, f.dyBP));
   return f;
 }
 

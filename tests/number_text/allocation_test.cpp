@@ -61,7 +61,8 @@ TEST_F(NoAllocation, ReadingAndWritingNumbersNeverAllocates) {
   const int count = allocationsDuring([&] {
     StringSource source(input);
     for (int i = 0; i < 9; ++i) readReal(source);
-    for (const long double x : values) {
+    for (const long double value : values) {
+      const Extended x = fromHost(value);
       writeReal(out, x, 7, 3);
       writeReal(out, x, 300, 216);
       writeReal(out, x, 20, -1);

@@ -11,31 +11,29 @@
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text_detail.h"
 #include "support/failure_capture.h"
+#include "support/host_extended.h"
+#include "support/trap_flags.h"
 
 using number_text_detail::DigitString;
 using number_text_detail::formDigits;
 
 namespace {
 
-long double runtime(long double x) {
+Extended runtime(long double x) {
   volatile long double v = x;
-  return v;
-}
-
-std::uint16_t trapFlagsSet() {
-  std::uint16_t status;
-  asm volatile("fnstsw %0" : "=m"(status));
-  return status & STATUS_TRAP_FLAGS;
+  return fromHost(v);
 }
 
 class DigitRounding : public FailureTest {};
 
 TEST_F(DigitRounding, InsideItsRangeLeavesNoFlag) {
-  const long double belowSixteen = std::nextafter(16.0L, 0.0L);
+  const long double belowSixteen = toHost(extendedFromFields(0x4002, ~std::uint64_t{0}));
   for (const long double y : {0.0L, 1.0L, 9.5L, 12.345678901234567891L, belowSixteen}) {
     const DigitString digits = formDigits(runtime(y), 18);
     EXPECT_EQ(digits.length, 19) << static_cast<double>(y);
+#if !defined(WCIECIE_ENGINE_SOFT)
     EXPECT_EQ(trapFlagsSet(), 0) << static_cast<double>(y);
+#endif
   }
 }
 
@@ -50,11 +48,15 @@ TEST_F(DigitRounding, BeyondItsRangeTrapsAtItsOwnSite) {
     EXPECT_NE(failure.where, 0u);
     if (site == 0) site = failure.where;
     EXPECT_EQ(failure.where, site) << static_cast<double>(y);
+#if !defined(WCIECIE_ENGINE_SOFT)
     EXPECT_EQ(trapFlagsSet(), 0) << "the trap clears what it found";
+#endif
   }
   // Just inside the bound the store is exact and quiet.
-  formDigits(runtime(92.0L), 18);
+  EXPECT_NO_THROW(formDigits(runtime(92.0L), 18));
+#if !defined(WCIECIE_ENGINE_SOFT)
   EXPECT_EQ(trapFlagsSet(), 0);
+#endif
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // writeReal work over.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "support/host_extended.h"
 
 struct ExtendedBits {
   std::uint16_t signAndExponent;
@@ -15,27 +16,16 @@ struct ExtendedBits {
   bool operator==(const ExtendedBits&) const = default;
 };
 
-inline long double fromBits(ExtendedBits bits) {
-  struct Layout {
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    unsigned char padding[6];
-  };
-  return std::bit_cast<long double>(Layout{bits.significand, bits.signAndExponent, {}});
+inline Extended fromBits(ExtendedBits bits) {
+  return extendedFromFields(bits.signAndExponent, bits.significand);
 }
 
-inline ExtendedBits toBits(long double x) {
-  struct Layout {
-    std::uint64_t significand;
-    std::uint16_t signAndExponent;
-    unsigned char padding[6];
-  };
-  const auto layout = std::bit_cast<Layout>(x);
-  return {layout.signAndExponent, layout.significand};
+inline ExtendedBits toBits(Extended x) {
+  return {extSignExponent(x), extSignificand(x)};
 }
 
 // "SEEE:MMMMMMMMMMMMMMMM", as the reference vectors write an extended value.
-inline std::string formatBits(long double x) {
+inline std::string formatBits(Extended x) {
   const ExtendedBits bits = toBits(x);
   char text[32];
   std::snprintf(text, sizeof text, "%04X:%016llX", bits.signAndExponent,
@@ -43,7 +33,7 @@ inline std::string formatBits(long double x) {
   return text;
 }
 
-inline long double parseBits(const std::string& text) {
+inline Extended parseBits(const std::string& text) {
   const auto exponent = static_cast<std::uint16_t>(std::stoul(text.substr(0, 4), nullptr, 16));
   const std::uint64_t significand = std::stoull(text.substr(5), nullptr, 16);
   return fromBits({exponent, significand});

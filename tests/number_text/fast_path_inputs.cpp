@@ -7,9 +7,11 @@
 #include <limits>
 #include <string_view>
 
+#include "extended_bits.h"
 #include "failures/failure.h"
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text_detail.h"
+#include "support/trap_flags.h"
 
 using number_text_detail::realToTextFast;
 using number_text_detail::realToTextReference;
@@ -39,31 +41,12 @@ void throwRaised(const Exception& failure, CodeAddress) {
   throw Raised{std::string_view(failure.className()) == "EOverflow"};
 }
 
-std::uint16_t trapFlagsSet() {
-  std::uint16_t status;
-  asm volatile("fnstsw %0" : "=m"(status));
-  return status & STATUS_TRAP_FLAGS;
-}
-
 void clearFlags() {
-  asm volatile("fnclex");
+  clearExceptionFlags();
 }
 
-bool sameBits(long double a, long double b) {
-  return std::memcmp(&a, &b, 10) == 0;
-}
-
-std::string bitsOf(long double x) {
-  unsigned char raw[sizeof(long double)];
-  std::memcpy(raw, &x, sizeof raw);
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, raw, 8);
-  std::memcpy(&signAndExponent, raw + 8, 2);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04X:%016llX", signAndExponent,
-                static_cast<unsigned long long>(significand));
-  return text;
+std::string bitsOf(Extended x) {
+  return formatBits(x);
 }
 
 std::string printable(const Token& token) {
@@ -122,7 +105,7 @@ std::uint64_t powerOfTen(int k) {
   return p;
 }
 
-long double exactPowerOfTen(int k) {
+Extended exactPowerOfTen(int k) {
   // The reference reading of "1e<k>" for small k is the table entry itself.
   char text[16];
   const int length = std::snprintf(text, sizeof text, "1e%d", k);
@@ -139,12 +122,56 @@ const char* writeFamilyName(int family) {
   return WRITE_FAMILIES_NAMED[family];
 }
 
-long double Generator::nearby(long double x, int maxSteps) {
+namespace {
+
+// The next extended value above a finite x >= 0 (larger magnitude), stepped on the
+// encoding so that it is the engine's neighbour on every processor.
+Extended stepUp(Extended x) {
+  std::uint16_t field = extSignExponent(x) & 0x7FFF;
+  std::uint64_t significand = extSignificand(x) + 1;
+  if (significand == 0) {  // carried out of the significand: the next binade
+    significand = std::uint64_t{1} << 63;
+    ++field;
+  } else if (field == 0 && significand == std::uint64_t{1} << 63) {
+    field = 1;  // the largest subnormal's successor is the smallest normal
+  }
+  return extendedFromFields(field, significand);
+}
+
+// The next extended value below a finite x > 0.
+Extended stepDown(Extended x) {
+  std::uint16_t field = extSignExponent(x) & 0x7FFF;
+  std::uint64_t significand = extSignificand(x);
+  const std::uint64_t integerBit = std::uint64_t{1} << 63;
+  if (significand == integerBit && field > 1) {
+    significand = ~std::uint64_t{0};
+    --field;
+  } else if (significand == integerBit && field == 1) {
+    significand = integerBit - 1;
+    field = 0;
+  } else {
+    --significand;
+  }
+  return extendedFromFields(field, significand);
+}
+
+}  // namespace
+
+Extended Generator::nearby(Extended x, int maxSteps) {
   const int steps =
       static_cast<int>(below(2 * static_cast<std::uint64_t>(maxSteps) + 1)) - maxSteps;
-  const long double infinity = std::numeric_limits<long double>::infinity();
-  const long double toward = steps < 0 ? -infinity : infinity;
-  for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) x = std::nextafter(x, toward);
+  // Toward +infinity or -infinity; from a zero of either sign, to the smallest
+  // subnormal on the side of the step.
+  for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) {
+    if (extEqual(x, 0.0)) {
+      x = extendedFromFields(steps < 0 ? 0x8000 : 0, 1);
+      continue;
+    }
+    const bool awayFromZero = extSignBit(x) == (steps < 0);
+    const Extended magnitude = extSignBit(x) ? extNegate(x) : x;
+    const Extended stepped = awayFromZero ? stepUp(magnitude) : stepDown(magnitude);
+    x = extSignBit(x) ? extNegate(stepped) : stepped;
+  }
   return x;
 }
 
@@ -329,7 +356,7 @@ WriteInput Generator::writeInput(int family) {
         return usual;
     }
   };
-  const auto signed_ = [&](long double x) { return below(4) == 0 ? -x : x; };
+  const auto signed_ = [&](Extended x) { return below(4) == 0 ? extNegate(x) : x; };
 
   switch (family) {
     case 0: {  // numbers of a batch, as doubles
@@ -345,19 +372,15 @@ WriteInput Generator::writeInput(int family) {
     case 1: {  // any extended number the path might see, and somewhat beyond
       const std::uint64_t significand = random_() | 0x8000'0000'0000'0000ull;
       const auto exponentField = static_cast<std::uint16_t>(16383 - 70 + below(135));
-      unsigned char raw[sizeof(long double)] = {};
-      std::memcpy(raw, &significand, 8);
-      std::memcpy(raw + 8, &exponentField, 2);
-      long double x;
-      std::memcpy(&x, raw, sizeof x);
+      const Extended x = extendedFromFields(exponentField, significand);
       return {signed_(x), width(), decimals(static_cast<int>(below(17)))};
     }
     case 2: {  // halfway at the last decimal written: ...d5, and its neighbours
       const int d = static_cast<int>(below(7));
       const int integerDigits = static_cast<int>(below(11));
       const std::uint64_t n = below(powerOfTen(integerDigits + d)) * 10 + 5;
-      long double x = static_cast<long double>(n) / exactPowerOfTen(d + 1);
-      if (below(2)) x = static_cast<double>(x);  // as the dialogue's doubles
+      Extended x = plainDiv(extFromUint64(n), exactPowerOfTen(d + 1));
+      if (below(2)) x = storeDouble(x);  // as the dialogue's doubles
       return {signed_(nearby(x, 3)), width(), decimals(d)};
     }
     case 3: {  // nines up to the last decimal and beyond: the carry runs through them
@@ -365,33 +388,34 @@ WriteInput Generator::writeInput(int family) {
       const int integerDigits = static_cast<int>(below(11));
       static const int LAST[] = {4, 5, 9};
       const std::uint64_t n = (powerOfTen(integerDigits + d) - 1) * 10 + LAST[below(3)];
-      long double x = static_cast<long double>(n) / exactPowerOfTen(d + 1);
+      const Extended x = plainDiv(extFromUint64(n), exactPowerOfTen(d + 1));
       return {signed_(nearby(x, 4)), width(), decimals(d)};
     }
     case 4: {  // powers of ten (scaling estimates) and of two (binary exponents)
-      long double x;
+      Extended x;
       switch (below(3)) {
         case 0:
           x = exactPowerOfTen(static_cast<int>(below(29)) - 8);
           break;
         case 1:
-          x = std::ldexp(1.0L, static_cast<int>(below(85)) - 20);
+          x = std::ldexp(1.0, static_cast<int>(below(85)) - 20);
           break;
         default:  // 16 * 10^k: where the scaled value needs one more round
-          x = 16.0L * exactPowerOfTen(static_cast<int>(below(18)));
+          x = plainMul(16.0, exactPowerOfTen(static_cast<int>(below(18))));
           break;
       }
       return {signed_(nearby(x, 3)), width(), decimals(static_cast<int>(below(17)))};
     }
     case 5: {  // the largest values taken: 17 digits in all, and the first refused
       const int d = static_cast<int>(below(17));
-      long double x;
+      Extended x;
       switch (below(3)) {
         case 0:  // just below 10^(17 - d): 17 digits, rounding may carry to 18
-          x = exactPowerOfTen(17 - d) - static_cast<long double>(below(3)) / exactPowerOfTen(d);
+          x = plainAdd(exactPowerOfTen(17 - d),
+                       extNegate(plainDiv(extFromUint64(below(3)), exactPowerOfTen(d))));
           break;
         case 1:  // the binary limit of the path's scaling
-          x = std::ldexp(1.0L, 60);
+          x = std::ldexp(1.0, 60);
           break;
         default:  // just above 10^(16 - d)
           x = exactPowerOfTen(16 - d);
@@ -400,55 +424,54 @@ WriteInput Generator::writeInput(int family) {
       return {signed_(nearby(x, 3)), width(), decimals(d)};
     }
     case 6: {  // y * 10^17 on a half, before the fistp rounds it to even
-      long double x;
+      Extended x;
       if (below(4) == 0) {
         // y = odd * 2^-18 with y * 10^17 = odd * 5^17 / 2 exact in 64 bits.
-        x = std::ldexp(static_cast<long double>(2 * below(12'089) + 1), -18);
+        x = std::ldexp(static_cast<double>(2 * below(12'089) + 1), -18);
       } else {
         // T + 1/2 for 10^17 <= T < 1.6 * 10^18, divided back: the product by 10^17
         // rounds to the half often enough, and the neighbours cover the rest.
         const std::uint64_t t = 100'000'000'000'000'000ull + below(1'500'000'000'000'000'000ull);
-        x = (static_cast<long double>(t) + 0.5L) / exactPowerOfTen(17);
+        x = plainDiv(plainAdd(extFromUint64(t), 0.5), exactPowerOfTen(17));
         x = nearby(x, 2);
         // Scaled up again: the path divides it back down with one rounding.
-        if (below(2)) x = x * exactPowerOfTen(static_cast<int>(below(9)));
+        if (below(2)) x = plainMul(x, exactPowerOfTen(static_cast<int>(below(9))));
       }
       return {signed_(x), width(), decimals(static_cast<int>(below(17)))};
     }
     default: {  // zeros, subnormals and the smallest normal numbers
-      long double x;
+      Extended x;
       switch (below(4)) {
         case 0:
-          x = 0.0L;
+          x = 0.0;
           break;
-        case 1:
-          x = std::numeric_limits<long double>::denorm_min() *
-              static_cast<long double>(1 + below(1000));
+        case 1:  // 1 to 1000 times the smallest subnormal
+          x = extendedFromFields(0, 1 + below(1000));
           break;
         case 2: {
           const std::uint64_t significand = random_() >> 1;  // no integer bit: subnormal
-          unsigned char raw[sizeof(long double)] = {};
-          std::memcpy(raw, &significand, 8);
-          std::memcpy(&x, raw, sizeof x);
+          x = extendedFromFields(0, significand);
           break;
         }
-        default:
-          x = nearby(std::numeric_limits<long double>::min(), 2);
+        default:  // around the smallest normal number
+          x = nearby(extendedFromFields(1, std::uint64_t{1} << 63), 2);
           break;
       }
-      return {below(2) ? -x : x, width(), decimals(static_cast<int>(below(17)))};
+      return {below(2) ? extNegate(x) : x, width(), decimals(static_cast<int>(below(17)))};
     }
   }
 }
 
 bool compareRead(const Token& token, bool& tookFast, std::string& why) {
   clearFlags();
-  long double fastValue = 0.0L;
+  Extended fastValue = 0.0;
   tookFast = textToRealFast(token.text, token.length, fastValue);
+#if !defined(WCIECIE_ENGINE_SOFT)
   if (trapFlagsSet() != 0) {
     why = printable(token) + ": the fast path left a trap flag set";
     return false;
   }
+#endif
   TextToRealResult reference{}, result{};
   bool referenceRaised = false, resultRaised = false;
   try {
@@ -496,10 +519,12 @@ bool compareWrite(const WriteInput& input, bool& tookFast, std::string& why) {
   clearFlags();
   NumberText fastText;
   tookFast = realToTextFast(input.x, input.width, input.decimals, fastText);
+#if !defined(WCIECIE_ENGINE_SOFT)
   if (trapFlagsSet() != 0) {
     why = bitsOf(input.x) + ": the fast path left a trap flag set";
     return false;
   }
+#endif
   const NumberText reference = realToTextReference(input.x, input.width, input.decimals);
   const NumberText result = realToText(input.x, input.width, input.decimals);
   clearFlags();

@@ -34,7 +34,7 @@ struct Token {
 };
 
 struct WriteInput {
-  long double x;
+  Extended x;
   int width;
   int decimals;
 };
@@ -47,7 +47,7 @@ class Generator {
 
  private:
   std::uint64_t below(std::uint64_t bound) { return random_() % bound; }
-  long double nearby(long double x, int maxSteps);
+  Extended nearby(Extended x, int maxSteps);
   std::mt19937_64 random_;
 };
 

@@ -79,7 +79,7 @@ TEST(FastPaths, ReadingTakesUpTo19DigitsAndScalesUpTo31) {
       {"1.2.3", false},
   };
   for (const auto& c : cases) {
-    long double fast = 0.0L;
+    Extended fast = 0.0;
     const std::size_t length = std::strlen(c.token);
     EXPECT_EQ(number_text_detail::textToRealFast(c.token, length, fast), c.taken) << c.token;
     const TextToRealResult reference = number_text_detail::textToRealReference(c.token, length);
@@ -122,16 +122,17 @@ TEST(FastPaths, WritingTakesFixedNotationOf17DigitsAfterTheLeadBelow2To60) {
       {-infinity, 7, 3, false, "   -Inf"},
   };
   for (const auto& c : cases) {
+    const Extended x = fromHost(c.x);
     NumberText fast;
-    const bool taken = number_text_detail::realToTextFast(c.x, c.width, c.decimals, fast);
-    EXPECT_EQ(taken, c.taken) << formatBits(c.x) << " decimals " << c.decimals;
-    const NumberText reference = number_text_detail::realToTextReference(c.x, c.width, c.decimals);
+    const bool taken = number_text_detail::realToTextFast(x, c.width, c.decimals, fast);
+    EXPECT_EQ(taken, c.taken) << formatBits(x) << " decimals " << c.decimals;
+    const NumberText reference = number_text_detail::realToTextReference(x, c.width, c.decimals);
     if (c.text) {
-      EXPECT_STREQ(reference.text, c.text) << formatBits(c.x);
+      EXPECT_STREQ(reference.text, c.text) << formatBits(x);
     }
     if (taken) {
-      EXPECT_EQ(fast.length, reference.length) << formatBits(c.x);
-      EXPECT_STREQ(fast.text, reference.text) << formatBits(c.x);
+      EXPECT_EQ(fast.length, reference.length) << formatBits(x);
+      EXPECT_STREQ(fast.text, reference.text) << formatBits(x);
     }
   }
 }

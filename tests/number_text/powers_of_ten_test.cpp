@@ -76,7 +76,7 @@ ExtendedBits roundedPowerOfTen(int exponent) {
 
 struct Table {
   const char* name;
-  const long double* entries;
+  const Extended* entries;
   std::size_t count;
   std::size_t expectedCount;
   int firstExponent;
@@ -105,7 +105,7 @@ TEST(PowersOfTen, EveryEntryIsTheExactPowerRoundedToNearestEven) {
 // The rounding above must itself be right: known encodings, one of them rounded up.
 TEST(PowersOfTen, ExactRoundingAgreesWithKnownEncodings) {
   // 10^27 = 2^27 * 5^27 still fits 64 bits exactly; 10^28 is the first rounded one.
-  EXPECT_EQ(roundedPowerOfTen(27), toBits(1e27L));
+  EXPECT_EQ(roundedPowerOfTen(27), toBits(fromHost(1e27L)));
   EXPECT_EQ(roundedPowerOfTen(1), (ExtendedBits{0x4002, 0xA000000000000000}));
   // 10^32 = 0x4069:9DC5ADA82B70B59D(F...) rounds up in its last place.
   EXPECT_EQ(roundedPowerOfTen(32), (ExtendedBits{0x4069, 0x9DC5ADA82B70B59E}));

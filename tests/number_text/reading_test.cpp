@@ -16,6 +16,7 @@
 #include "numerics/number_text.h"
 #include "numerics/number_text_detail.h"
 #include "support/failure_capture.h"
+#include "support/host_extended.h"
 
 using number_text_detail::decimalScale;
 using number_text_detail::DecimalScaled;
@@ -49,7 +50,7 @@ TEST_P(Grammar, GivesTheValueAndTheErrorPosition) {
   const TextToRealResult result = convert(c.token);
   EXPECT_EQ(result.errorPosition, c.errorPosition);
   // Bits, so that the sign of a zero counts.
-  EXPECT_EQ(formatBits(result.value), formatBits(c.value));
+  EXPECT_EQ(formatBits(result.value), formatBits(fromHost(c.value)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,9 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"1E5", 0, 100000.0L}, GrammarCase{"-42", 0, -42.0L},
         GrammarCase{"+7.25", 0, 7.25L},
         // 15 / 10^4, one rounded quotient.
-        GrammarCase{"1.5e-3", 0, 15.0L / 10000.0L}, GrammarCase{"12e-1", 0, 12.0L / 10.0L},
+        GrammarCase{"1.5e-3", 0, toHost(plainDiv(15.0, 10000.0))},
+        GrammarCase{"12e-1", 0, toHost(plainDiv(12.0, 10.0))},
         // Leading zeros of an exponent are just digits.
-        GrammarCase{"1e-000000000000000000005", 0, 1.0L / 100000.0L},
+        GrammarCase{"1e-000000000000000000005", 0, toHost(plainDiv(1.0, 100000.0))},
         GrammarCase{"0001.2500", 0, 1.25L},
         // Scales from SCALE_LIMIT on, however written, saturate.
         GrammarCase{"1e5120", 0, INF}, GrammarCase{"-1e5120", 0, -INF},
@@ -106,16 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
 // An entry of 64 digits accumulates every digit, each step rounded to 64 bits.
 TEST(TokenValue, EveryDigitCountsWithTwoRoundingsPerDigit) {
   const std::string digits(64, '1');
-  long double expected = 0.0L;
+  Extended expected = 0.0;
   for (char c : digits) {
-    expected = expected * 10.0L;
-    expected = expected + static_cast<long double>(c - '0');
+    expected = plainMul(expected, 10.0);
+    expected = plainAdd(expected, extFromInt64(c - '0'));
   }
   EXPECT_EQ(formatBits(convert(digits).value), formatBits(expected));
   EXPECT_EQ(formatBits(convert(digits).value), "40D0:ACDC8D971C46CD30");
   // 2^64 + 1 no longer fits the exact integer: the digits go on in extended.
-  EXPECT_EQ(formatBits(convert("18446744073709551617").value), formatBits(18446744073709551616.0L));
-  EXPECT_EQ(formatBits(convert("18446744073709551615").value), formatBits(18446744073709551615.0L));
+  EXPECT_EQ(formatBits(convert("18446744073709551617").value),
+            formatBits(fromHost(18446744073709551616.0L)));
+  EXPECT_EQ(formatBits(convert("18446744073709551615").value),
+            formatBits(extFromUint64(18446744073709551615u)));
 }
 
 // Entries of up to 19 digits without fraction or exponent are exact in extended,
@@ -140,10 +144,10 @@ TEST(TokenValue, IntegersOfUpTo19DigitsStoreAsTheNearestDouble) {
 // store rounds to the even one, just below the nearest.
 TEST(TokenValue, HalfwayEntryStoresBelowTheNearestDouble) {
   initNumericEnvironment();
-  const long double value = convert("569.805453").value;
+  const Extended value = convert("569.805453").value;
   const double nearest = std::strtod("569.805453", nullptr);
   const double below = std::nextafter(nearest, 0.0);
-  EXPECT_EQ(value - static_cast<long double>(below), static_cast<long double>(nearest) - value);
+  EXPECT_EQ(toHost(extSub(value, below)), toHost(extSub(nearest, value)));
   EXPECT_EQ(storeDouble(value), below);
   EXPECT_EQ(storeDouble(convert("0.1").value), 0.1);
 }
@@ -156,13 +160,13 @@ TEST_F(Scaling, OverflowBelowTheScaleLimitTraps) {
     EXPECT_EQ(failure.className, "EOverflow") << token;
   }
   // The largest extended powers of ten still fit.
-  EXPECT_TRUE(std::isfinite(convert("1e4932").value));
-  EXPECT_TRUE(std::isfinite(convert("1.1e4932").value));
+  EXPECT_TRUE(extIsFinite(convert("1e4932").value));
+  EXPECT_TRUE(extIsFinite(convert("1.1e4932").value));
 }
 
 TEST_F(Scaling, ExtendedValuesBeyondTheDoubleRangeTrapWhenStored) {
-  const long double value = convert("1e400").value;
-  EXPECT_TRUE(std::isfinite(value));
+  const Extended value = convert("1e400").value;
+  EXPECT_TRUE(extIsFinite(value));
   const RaisedFailure failure = captureFailure([&] { storeDouble(value); });
   EXPECT_EQ(failure.className, "EOverflow");
   // Infinities pass the store; tiny values become subnormal or zero.
@@ -172,20 +176,20 @@ TEST_F(Scaling, ExtendedValuesBeyondTheDoubleRangeTrapWhenStored) {
 }
 
 TEST_F(Scaling, LimitsAndZero) {
-  EXPECT_EQ(scaleByPowerOfTen(0.0L, 99999), 0.0L);
-  EXPECT_EQ(scaleByPowerOfTen(3.0L, 0), 3.0L);
-  EXPECT_EQ(scaleByPowerOfTen(1.0L, SCALE_LIMIT), INF);
-  EXPECT_EQ(scaleByPowerOfTen(1.0L, std::numeric_limits<std::int64_t>::max()), INF);
-  EXPECT_EQ(formatBits(scaleByPowerOfTen(1.0L, -SCALE_LIMIT)), formatBits(0.0L));
-  EXPECT_EQ(scaleByPowerOfTen(1.0L, std::numeric_limits<std::int64_t>::min()), 0.0L);
+  EXPECT_EQ(toHost(scaleByPowerOfTen(0.0, 99999)), 0.0L);
+  EXPECT_EQ(toHost(scaleByPowerOfTen(3.0, 0)), 3.0L);
+  EXPECT_EQ(toHost(scaleByPowerOfTen(1.0, SCALE_LIMIT)), INF);
+  EXPECT_EQ(toHost(scaleByPowerOfTen(1.0, std::numeric_limits<std::int64_t>::max())), INF);
+  EXPECT_EQ(formatBits(scaleByPowerOfTen(1.0, -SCALE_LIMIT)), formatBits(0.0));
+  EXPECT_EQ(toHost(scaleByPowerOfTen(1.0, std::numeric_limits<std::int64_t>::min())), 0.0L);
   // Quotients lose precision gradually: subnormal, then zero, never a trap.
-  const long double tiny = scaleByPowerOfTen(1.0L, -4940);
-  EXPECT_GT(tiny, 0.0L);
-  EXPECT_LT(tiny, std::numeric_limits<long double>::min());
-  EXPECT_EQ(scaleByPowerOfTen(1.0L, -5119), 0.0L);
+  const Extended tiny = scaleByPowerOfTen(1.0, -4940);
+  EXPECT_GT(toHost(tiny), 0.0L);
+  EXPECT_EQ(extSignExponent(tiny), 0) << "below the smallest normal extended number";
+  EXPECT_EQ(toHost(scaleByPowerOfTen(1.0, -5119)), 0.0L);
   // 7 * 10^20 still fits 64 bits, so both directions are exact.
-  EXPECT_EQ(scaleByPowerOfTen(7.0L, 20), 7e20L);
-  EXPECT_EQ(scaleByPowerOfTen(7e20L, -20), 7.0L);
+  EXPECT_EQ(toHost(scaleByPowerOfTen(7.0, 20)), 7e20L);
+  EXPECT_EQ(toHost(scaleByPowerOfTen(7e20, -20)), 7.0L);
 }
 
 // ---- readReal over a character source ------------------------------------
@@ -215,8 +219,8 @@ class ReadRealCases : public ReadReal, public ::testing::WithParamInterface<Read
 TEST_P(ReadRealCases, ConsumesOneTokenAndLeavesTheRest) {
   const ReadCase& c = GetParam();
   StringSource source(c.input);
-  const long double value = readReal(source);
-  EXPECT_EQ(formatBits(value), formatBits(c.value));
+  const Extended value = readReal(source);
+  EXPECT_EQ(formatBits(value), formatBits(fromHost(c.value)));
   EXPECT_EQ(pendingIoError, c.pending);
   EXPECT_EQ(source.rest(), c.rest);
   EXPECT_FALSE(source.misused());
@@ -251,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         // End of input before any token: zero, nothing pending.
         ReadCase{"", 0.0L, 0, ""}, ReadCase{" \r\n\t\n", 0.0L, 0, ""},
         // Only the first 64 characters make the token; the rest stays in the input.
-        ReadCase{SEVENTY_ONES + "\n", parseBits("40D0:ACDC8D971C46CD30"), 0, "111111\n"},
+        ReadCase{SEVENTY_ONES + "\n", toHost(parseBits("40D0:ACDC8D971C46CD30")), 0, "111111\n"},
         ReadCase{std::string(64, '0') + "x", 0.0L, 0, "x"},
         ReadCase{"0." + std::string(62, '0') + "5e", 0.0L, 0, "5e"},
         ReadCase{"0." + std::string(60, '0') + "5e", 5.0L, IO_INVALID_NUMBER, ""}));
@@ -259,11 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadReal, AFailedReadReplacesAPendingCodeAndASuccessKeepsIt) {
   pendingIoError = 5;
   StringSource good("7 ");
-  EXPECT_EQ(readReal(good), 7.0L);
+  EXPECT_EQ(toHost(readReal(good)), 7.0L);
   EXPECT_EQ(pendingIoError, 5);
 
   StringSource empty("   ");
-  EXPECT_EQ(readReal(empty), 0.0L);
+  EXPECT_EQ(toHost(readReal(empty)), 0.0L);
   EXPECT_EQ(pendingIoError, 5);
 
   StringSource bad("x7 ");
@@ -273,16 +277,16 @@ TEST_F(ReadReal, AFailedReadReplacesAPendingCodeAndASuccessKeepsIt) {
 
 TEST_F(ReadReal, SuccessiveReadsTakeSuccessiveTokens) {
   StringSource source("1 -2.5\n\n3e2 x 4");
-  EXPECT_EQ(readReal(source), 1.0L);
-  EXPECT_EQ(readReal(source), -2.5L);
-  EXPECT_EQ(readReal(source), 300.0L);
+  EXPECT_EQ(toHost(readReal(source)), 1.0L);
+  EXPECT_EQ(toHost(readReal(source)), -2.5L);
+  EXPECT_EQ(toHost(readReal(source)), 300.0L);
   EXPECT_EQ(pendingIoError, 0);
   readReal(source);
   EXPECT_EQ(pendingIoError, IO_INVALID_NUMBER);
   pendingIoError = 0;
-  EXPECT_EQ(readReal(source), 4.0L);
+  EXPECT_EQ(toHost(readReal(source)), 4.0L);
   EXPECT_EQ(pendingIoError, 0);
-  EXPECT_EQ(readReal(source), 0.0L);
+  EXPECT_EQ(toHost(readReal(source)), 0.0L);
   EXPECT_FALSE(source.misused());
 }
 

@@ -77,7 +77,7 @@ TEST_F(ReferenceVectors, WritingGivesTheModelsTexts) {
   ASSERT_GT(rows.size(), 2000u);
   for (const auto& row : rows) {
     ASSERT_EQ(row.size(), 4u);
-    const long double value = parseBits(row[0]);
+    const Extended value = parseBits(row[0]);
     const int width = std::stoi(row[1]);
     const int decimals = std::stoi(row[2]);
     const std::string& expected = row[3];

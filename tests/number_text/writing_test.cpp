@@ -27,11 +27,20 @@ namespace {
 
 constexpr long double INF = std::numeric_limits<long double>::infinity();
 
-std::string text(long double x, int width, int decimals) {
+std::string textOf(Extended x, int width, int decimals) {
   const NumberText t = realToText(x, width, decimals);
   EXPECT_EQ(static_cast<int>(std::strlen(t.text)), t.length);
   return {t.text, static_cast<std::size_t>(t.length)};
 }
+
+std::string text(long double x, int width, int decimals) {
+  return textOf(fromHost(x), width, decimals);
+}
+
+// The format's limits, as the tables write their values.
+const long double EXTENDED_MAX = toHost(extendedMax());
+const long double EXTENDED_MIN = toHost(extendedMinNormal());
+const long double EXTENDED_TRUE_MIN = toHost(extendedTrueMin());
 
 struct WriteCase {
   long double value;
@@ -41,7 +50,7 @@ struct WriteCase {
 };
 
 void PrintTo(const WriteCase& c, std::ostream* os) {
-  *os << formatBits(c.value) << " w" << c.width << " d" << c.decimals;
+  *os << formatBits(fromHost(c.value)) << " w" << c.width << " d" << c.decimals;
 }
 
 class Writing : public FailureTest, public ::testing::WithParamInterface<WriteCase> {};
@@ -104,16 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Extended values beyond the double range. The largest scales to y = 11.89...:
         // its digits start at the lead "1", so the digit rounded in the second
         // stage is the one dropped, and 1.19 comes out as 1.1.
-        WriteCase{std::numeric_limits<long double>::max(), 10, -1, " 1.1E+4932"},
-        WriteCase{std::numeric_limits<long double>::max(), 11, -1, " 1.19E+4932"},
-        WriteCase{std::numeric_limits<long double>::denorm_min(), 10, 2, "      0.00"},
-        WriteCase{std::numeric_limits<long double>::denorm_min(), 10, -1, " 3.6E-4951"},
+        WriteCase{EXTENDED_MAX, 10, -1, " 1.1E+4932"},
+        WriteCase{EXTENDED_MAX, 11, -1, " 1.19E+4932"},
+        WriteCase{EXTENDED_TRUE_MIN, 10, 2, "      0.00"},
+        WriteCase{EXTENDED_TRUE_MIN, 10, -1, " 3.6E-4951"},
         WriteCase{INF, 300, 2, std::string(251, ' ') + "+Inf"}, WriteCase{-INF, 0, -1, "-Inf"}));
 
 // The exponent form takes over exactly at 2^120, and the longest fixed text fills
 // the whole 255 characters: sign, 37 integer digits, point, 216 decimals.
 TEST(FixedNotation, ReachesUpTo2To120) {
-  const long double belowLimit = std::nextafter(0x1p120L, 0.0L);
+  // The largest extended number below 2^120.
+  const long double belowLimit = toHost(extendedFromFields(0x3FFF + 119, ~std::uint64_t{0}));
   const std::string longest = text(-belowLimit, 0, 300);
   EXPECT_EQ(longest.size(), 255u);
   EXPECT_EQ(longest.substr(0, 39), "-1329227995784915873000000000000000000.");
@@ -139,7 +149,7 @@ TEST(Widths, FieldsUpTo255ArePaddedByTheTextAndWiderOnesByWriteReal) {
                         Field{256, 255, 256}, Field{300, 255, 300}, Field{1000, 255, 1000}}) {
     EXPECT_EQ(text(1.5L, f.width, 3).size(), f.textLength) << f.width;
     StringOutput out;
-    writeReal(out, 1.5L, f.width, 3);
+    writeReal(out, 1.5, f.width, 3);
     EXPECT_EQ(out.text.size(), f.written) << f.width;
     EXPECT_EQ(out.text.substr(out.text.size() - 5), "1.500") << f.width;
     EXPECT_EQ(out.text.find_first_not_of(' '), f.written - 5) << f.width;
@@ -148,8 +158,8 @@ TEST(Widths, FieldsUpTo255ArePaddedByTheTextAndWiderOnesByWriteReal) {
 
 TEST(Widths, WriteRealWritesNoLineEnd) {
   StringOutput out;
-  writeReal(out, -4884.832L, 7, 3);
-  writeReal(out, std::numeric_limits<long double>::quiet_NaN(), 7, 3);
+  writeReal(out, fromHost(-4884.832L), 7, 3);
+  writeReal(out, fromHost(std::numeric_limits<long double>::quiet_NaN()), 7, 3);
   EXPECT_EQ(out.text, "-4884.832    Nan");
 }
 
@@ -178,9 +188,9 @@ TEST(FormDigits, RoundsTwiceAndCarriesIntoTheLead) {
       {0x3p-18L, 18, "0000001144409179688"},
   };
   for (const DigitsCase& c : cases) {
-    const DigitString d = formDigits(c.y, c.count);
+    const DigitString d = formDigits(fromHost(c.y), c.count);
     EXPECT_EQ(std::string(d.digits, static_cast<std::size_t>(d.length)), c.digits)
-        << formatBits(c.y) << " count " << c.count;
+        << formatBits(fromHost(c.y)) << " count " << c.count;
     EXPECT_EQ(d.digits[d.length], '\0');
   }
 }
@@ -190,21 +200,20 @@ TEST(DecimalScale, BringsEveryMagnitudeIntoOneToSixteen) {
     long double x;
     int exponent;
   };
-  for (const Case c : {Case{1.0L, 0}, Case{9.5L, 0}, Case{12.0L, 0}, Case{15.99L, 0},
-                       Case{16.0L, 1}, Case{1e20L, 19}, Case{0.5L, -1}, Case{0.001L, -4},
-                       Case{std::numeric_limits<long double>::max(), 4931},
-                       Case{std::numeric_limits<long double>::min(), -4932},
-                       Case{std::numeric_limits<long double>::denorm_min(), -4951}}) {
-    const DecimalScaled scaled = decimalScale(c.x);
-    EXPECT_EQ(scaled.exponent, c.exponent) << formatBits(c.x);
-    EXPECT_GE(scaled.y, 1.0L) << formatBits(c.x);
-    EXPECT_LT(scaled.y, 16.0L) << formatBits(c.x);
+  for (const Case c :
+       {Case{1.0L, 0}, Case{9.5L, 0}, Case{12.0L, 0}, Case{15.99L, 0}, Case{16.0L, 1},
+        Case{1e20L, 19}, Case{0.5L, -1}, Case{0.001L, -4}, Case{EXTENDED_MAX, 4931},
+        Case{EXTENDED_MIN, -4932}, Case{EXTENDED_TRUE_MIN, -4951}}) {
+    const DecimalScaled scaled = decimalScale(fromHost(c.x));
+    EXPECT_EQ(scaled.exponent, c.exponent) << formatBits(fromHost(c.x));
+    EXPECT_GE(toHost(scaled.y), 1.0L) << formatBits(fromHost(c.x));
+    EXPECT_LT(toHost(scaled.y), 16.0L) << formatBits(fromHost(c.x));
   }
   // The estimate of log10 2 falls short, so y may stop at 10 or above: the lead "1".
-  EXPECT_EQ(decimalScale(1e20L).y, 10.0L);
-  EXPECT_GT(decimalScale(0.001L).y, 9.99L);
-  const DecimalScaled zero = decimalScale(0.0L);
-  EXPECT_EQ(zero.y, 0.0L);
+  EXPECT_EQ(toHost(decimalScale(1e20).y), 10.0L);
+  EXPECT_GT(toHost(decimalScale(fromHost(0.001L)).y), 9.99L);
+  const DecimalScaled zero = decimalScale(0.0);
+  EXPECT_EQ(toHost(zero.y), 0.0L);
   EXPECT_EQ(zero.exponent, 0);
 }
 
@@ -213,10 +222,10 @@ TEST(DecimalScale, BringsEveryMagnitudeIntoOneToSixteen) {
 class SpecialValues : public FailureTest {};
 
 TEST_F(SpecialValues, ASignallingNanLeavesNoFlagBehind) {
-  const long double signalling = fromBits({0x7FFF, 0x8000000000000001});
-  EXPECT_EQ(text(signalling, 7, 3), "    Nan");
-  EXPECT_EQ(text(signalling, 7, -1), "    Nan");
-  EXPECT_EQ(scaleByPowerOfTen(2.0L, 3), 2000.0L);
+  const Extended signalling = fromBits({0x7FFF, 0x8000000000000001});
+  EXPECT_EQ(textOf(signalling, 7, 3), "    Nan");
+  EXPECT_EQ(textOf(signalling, 7, -1), "    Nan");
+  EXPECT_EQ(toHost(scaleByPowerOfTen(2.0, 3)), 2000.0L);
 }
 
 // ---- agreement with the C library ------------------------------------------

@@ -30,7 +30,10 @@ extern const char platform::PROGRAM_FILE_NAME[] = "report_fault_program";
 
 // Each routine faults at its very first instruction, so the routine's address is
 // the location the report must name. Written in assembly, so that no compiler or
-// sanitizer gets between the program and the fault.
+// sanitizer gets between the program and the fault: x86-64 instructions, whose
+// faults (an integer division by zero, a privileged or undefined instruction) other
+// processors raise differently or not at all.
+#if defined(__x86_64__)
 extern "C" {
 void faultRead(const void* address);
 void faultWrite(void* address);
@@ -62,9 +65,12 @@ faultClearInterrupts:
   ret
   .popsection
 )");
+#endif
 
 namespace {
 
+// The announcement of a fault site, for the faults at the routines above.
+#if defined(__x86_64__)
 int lowestSegment(dl_phdr_info* info, std::size_t, void* result) {
   std::uintptr_t lowest = UINTPTR_MAX;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -90,6 +96,7 @@ void announce(const void* site, std::uintptr_t touched = 0) {
       static_cast<unsigned>(address - loadAddress()), static_cast<unsigned long>(touched));
   [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line, static_cast<std::size_t>(n));
 }
+#endif
 
 // Always true; the compiler cannot know that, so it keeps the recursion as written.
 volatile bool deeper = true;
@@ -151,6 +158,7 @@ void run(const char* mode) {
   for (const SentSignal& sent : SENT_SIGNALS) {
     if (!std::strcmp(mode, sent.mode)) sent.send(sent.signal);
   }
+#if defined(__x86_64__)
   const auto code = [](auto routine) { return reinterpret_cast<const void*>(routine); };
   if (!std::strcmp(mode, "read-null")) {
     announce(code(faultRead), 0);
@@ -173,10 +181,16 @@ void run(const char* mode) {
   } else if (!std::strcmp(mode, "clear-interrupts")) {
     announce(code(faultClearInterrupts));
     faultClearInterrupts();
-  } else if (!std::strcmp(mode, "stack-overflow")) {
+  } else if (!std::strcmp(mode, "output-then-fault")) {
+    consoleOutput().writeText("Wspolrzedna X punktu A: ");
+    consoleOutput().endWrite();
+    faultRead(nullptr);
+  }
+#endif
+  if (!std::strcmp(mode, "stack-overflow")) {
     recurse(0);
   } else if (!std::strcmp(mode, "float-divide")) {
-    extDiv(1.0L, 0.0L);
+    extDiv(1.0, 0.0);
   } else if (!std::strcmp(mode, "invalid-entry")) {
     invalidEntry();
   } else if (!std::strcmp(mode, "invalid-entry-on-small-stack")) {
@@ -184,10 +198,6 @@ void run(const char* mode) {
   } else if (!std::strcmp(mode, "out-of-memory")) {
     volatile std::size_t huge = SIZE_MAX / 4;
     ::operator delete(::operator new(huge));
-  } else if (!std::strcmp(mode, "output-then-fault")) {
-    consoleOutput().writeText("Wspolrzedna X punktu A: ");
-    consoleOutput().endWrite();
-    faultRead(nullptr);
   } else if (!std::strcmp(mode, "interrupt")) {
     raise(SIGINT);
   } else if (!std::strcmp(mode, "terminate")) {

@@ -30,6 +30,11 @@ ChildResult runFault(const std::string& mode, const ChildRun& run = {}) {
   return runProgram({PROGRAM, mode}, run);
 }
 
+#if defined(__x86_64__)
+// The faults at known sites are x86-64 instructions of the fault program: an
+// integer division by zero, a privileged instruction, an undefined one. Other
+// processors trap differently or not at all (an integer division by zero gives
+// 0 on ARM64), so those cases are the x86-64's alone.
 // What the program announced before faulting: the faulting instruction's absolute
 // address and offset, and the address the fault touches.
 struct Announced {
@@ -41,6 +46,7 @@ Announced announced(const std::string& output) {
   std::istringstream(output) >> a.site >> a.offset >> a.touched;
   return a;
 }
+#endif  // x86-64
 
 std::string report(const std::string& className, const std::string& offset,
                    const std::string& message) {
@@ -55,6 +61,7 @@ struct FaultCase {
   std::string message;
 };
 
+#if defined(__x86_64__)
 std::string expand(std::string text, const Announced& a) {
   for (const auto& [key, value] :
        {std::pair{"{SITE}", a.site}, std::pair{"{TOUCHED}", a.touched}}) {
@@ -91,6 +98,7 @@ TEST(ProgramFault, ReportsTheFaultAtItsInstruction) {
     EXPECT_EQ(run.error, report(c.className, site.offset, expand(c.message, site))) << c.mode;
   }
 }
+#endif  // x86-64
 
 const FaultCase FAULTS_ELSEWHERE[] = {
     {"stack-overflow", "EStackOverflow", "Stack overflow"},
@@ -112,6 +120,9 @@ TEST(ProgramFault, ReportsFailuresRaisedElsewhere) {
   }
 }
 
+#if defined(__x86_64__)
+// Faults at the fault program's own x86-64 instructions (a read, an integer
+// division, an undefined instruction, a halt).
 TEST(ProgramFault, SameSiteSameDigitsOtherSiteOtherDigits) {
   std::vector<std::string> digits;
   for (const char* mode : {"divide-by-zero", "divide-by-zero", "halt", "invalid-entry"})
@@ -165,6 +176,7 @@ TEST(ProgramFault, FaultSignalsBlockedByTheParentAreReportedAnyway) {
         << c.mode;
   }
 }
+#endif  // x86-64
 
 // A fault signal sent by a process is no processor fault and has no faulting
 // address: it has its usual effect, and nothing is reported.
@@ -195,6 +207,8 @@ TEST(ProgramFault, BadEntryWithLittleStackLeftIsReportedAsItself) {
   EXPECT_EQ(maskLocations(run.error), report("EInOutError", "XXXXXXXX", "Invalid numeric input"));
 }
 
+#if defined(__x86_64__)
+// The fault program faults at an x86-64 instruction of its own here.
 // A directory path longer than the system will report for a running executable,
 // holding a copy of the fault program under its own name; removed with the object.
 class DeepDirectory {
@@ -285,6 +299,7 @@ TEST(ModuleName, WithoutThePathFromTheSystemTheNameStartedWithIsUsed) {
   EXPECT_EQ(withoutSanitizerNotes(result.error),
             report("EDivByZero", site.offset, "Division by zero"));
 }
+#endif  // x86-64
 
 // Interrupt and termination requests are no program faults: the system ends the run.
 TEST(ProgramFault, InterruptAndTerminationKeepTheirDefault) {

@@ -204,9 +204,11 @@ bool waitForSyscall(const std::string& syscallFile, const std::string& prefix, d
 bool waitUntilPolling(const std::string& syscallFile, double seconds) {
   const Deadline deadline(seconds);
   do {
-    if (waitForSyscall(syscallFile, std::to_string(SYS_poll) + " ", 0.0) ||
-        waitForSyscall(syscallFile, std::to_string(SYS_ppoll) + " ", 0.0))
-      return true;
+#if defined(SYS_poll)
+    if (waitForSyscall(syscallFile, std::to_string(SYS_poll) + " ", 0.0)) return true;
+#endif
+    // Where there is no poll system call (ARM64), the C library's poll is ppoll.
+    if (waitForSyscall(syscallFile, std::to_string(SYS_ppoll) + " ", 0.0)) return true;
   } while (!deadline.passed());
   return false;
 }
