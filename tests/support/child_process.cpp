@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -144,16 +145,40 @@ pid_t startChild(const ChildSetup& setup, const std::function<void()>& body) {
   return child;
 }
 
+#ifdef WCIECIE_TEST_EMULATOR
+namespace {
+
+// The ELF machine of a program file (0 when it is not one).
+std::uint16_t elfMachine(const char* path) {
+  unsigned char header[20] = {};
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const ssize_t got = read(fd, header, sizeof header);
+  close(fd);
+  if (got != sizeof header || std::memcmp(header,
+                                          "\x7f"
+                                          "ELF",
+                                          4) != 0)
+    return 0;
+  return static_cast<std::uint16_t>(header[18] | header[19] << 8);
+}
+
+}  // namespace
+#endif
+
 void execute(const std::vector<std::string>& argv) {
   std::vector<char*> args;
 #ifdef WCIECIE_TEST_EMULATOR
   // A cross build's programs run under the emulator that runs the tests, which
-  // cannot start a program of its processor by itself: the command goes first, its
-  // words separated by blanks.
+  // cannot start a program of its processor by itself: the command (its words
+  // separated by blanks) goes first. The machine's own programs (a shell) start as
+  // they are.
   static std::string emulator = WCIECIE_TEST_EMULATOR;
-  for (char* word = std::strtok(emulator.data(), " "); word != nullptr;
-       word = std::strtok(nullptr, " "))
-    args.push_back(word);
+  if (!argv.empty() && elfMachine(argv[0].c_str()) == elfMachine("/proc/self/exe")) {
+    for (char* word = std::strtok(emulator.data(), " "); word != nullptr;
+         word = std::strtok(nullptr, " "))
+      args.push_back(word);
+  }
 #endif
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
