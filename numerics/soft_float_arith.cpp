@@ -180,9 +180,10 @@ SoftExtended softDiv(SoftExtended a, SoftExtended b, unsigned& flags) {
   // remains the sticky bit. It is never exactly half the divisor: a quotient that
   // needs a 65th bit would need a divisor that is a power of two, which divides
   // exactly.
-  std::uint64_t below = remainder == 0                                        ? 0
-                        : (static_cast<u128>(remainder) << 1) > y.significand ? HALF | 1
-                                                                              : 1;
+  // (Bitwise, not branched on: how the remainder compares is as good as random.)
+  const std::uint64_t below = static_cast<std::uint64_t>(remainder != 0) |
+                              static_cast<std::uint64_t>(remainder > y.significand - remainder)
+                                  << 63;
   int exponent = x.scale - y.scale + SOFT_EXPONENT_BIAS - (atLeastOne ? 0 : 1);
   return roundPack(sign, exponent, (static_cast<u128>(quotient) << 64) | below, flags);
 }
