@@ -96,24 +96,6 @@ Normalized normalize(SoftExtended x) {
   return {x.significand << shift, scaleOf(x) - shift};
 }
 
-// n / d and n % d, where the quotient fits 64 bits (n's high half is below d). The
-// compiler knows only a general 128-by-128 division, a library call; x86-64 divides
-// 128 by 64 bits in one instruction, which faults only on a quotient too wide.
-inline std::uint64_t divide128By64(u128 n, std::uint64_t d, std::uint64_t& remainder) {
-#if defined(__x86_64__)
-  std::uint64_t quotient;
-  asm("divq %[d]"
-      : "=a"(quotient), "=d"(remainder)
-      : "a"(static_cast<std::uint64_t>(n)), "d"(static_cast<std::uint64_t>(n >> 64)), [d] "rm"(d)
-      : "cc");
-  return quotient;
-#else
-  const auto quotient = static_cast<std::uint64_t>(n / d);
-  remainder = static_cast<std::uint64_t>(n) - quotient * d;
-  return quotient;
-#endif
-}
-
 // floor(sqrt(n)) and n minus its square. The floating-point square root only
 // guesses; the integer steps after it make the answer exact, so that it does not
 // depend on the guess and is the same on every processor.

@@ -67,6 +67,24 @@ constexpr u128 shiftRightSticky(u128 v, int n) {
   return (v >> n) | static_cast<u128>((v << (128 - n)) != 0);
 }
 
+// n / d and n % d, where the quotient fits 64 bits (n's high half is below d). The
+// compiler knows only a general 128-by-128 division, a library call; x86-64 divides
+// 128 by 64 bits in one instruction, which faults only on a quotient too wide.
+inline std::uint64_t divide128By64(u128 n, std::uint64_t d, std::uint64_t& remainder) {
+#if defined(__x86_64__)
+  std::uint64_t quotient;
+  asm("divq %[d]"
+      : "=a"(quotient), "=d"(remainder)
+      : "a"(static_cast<std::uint64_t>(n)), "d"(static_cast<std::uint64_t>(n >> 64)), [d] "rm"(d)
+      : "cc");
+  return quotient;
+#else
+  const auto quotient = static_cast<std::uint64_t>(n / d);
+  remainder = static_cast<std::uint64_t>(n) - quotient * d;
+  return quotient;
+#endif
+}
+
 // Round to nearest, ties to even: whether the kept part goes up by one place.
 // Combined with bitwise operators, not branched on: whether the dropped part is
 // above one half is as good as random, and a mispredicted branch would cost more
