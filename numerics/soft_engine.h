@@ -15,6 +15,7 @@
 #include <source_location>
 
 #include "numerics/soft_float.h"
+#include "numerics/soft_float_fast.h"
 
 using CheckSite = std::source_location;
 
@@ -95,29 +96,46 @@ namespace soft_detail {
     raiseSoftTrap(flags, site);
 }
 
+// The inline common case first (soft_float_fast.h), which raises nothing; anything
+// else through the full routine, checked.
+template <typename T, typename Fast, typename Full>
+[[gnu::always_inline]] inline T fastOrChecked(Fast fast, Full full, const CheckSite& site) {
+  T r;
+  if (fast(r)) [[likely]]
+    return r;
+  unsigned flags = 0;
+  r = full(flags);
+  check(flags, site);
+  return r;
+}
+
 }  // namespace soft_detail
 
 [[gnu::always_inline]] inline Extended extAdd(Extended a, Extended b,
                                               CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const SoftExtended r = softAdd(a.bits(), b.bits(), flags);
-  soft_detail::check(flags, site);
+  const SoftExtended r = soft_detail::fastOrChecked<SoftExtended>(
+      [&](SoftExtended& out) {
+        return soft_fast::add(a.bits(), b.bits(), soft_detail::signOf(b.bits()), out);
+      },
+      [&](unsigned& flags) { return softAdd(a.bits(), b.bits(), flags); }, site);
   return Extended::fromBits(r);
 }
 
 [[gnu::always_inline]] inline Extended extSub(Extended a, Extended b,
                                               CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const SoftExtended r = softSub(a.bits(), b.bits(), flags);
-  soft_detail::check(flags, site);
+  const SoftExtended r = soft_detail::fastOrChecked<SoftExtended>(
+      [&](SoftExtended& out) {
+        return soft_fast::add(a.bits(), b.bits(), soft_detail::signOf(b.bits()) ^ SOFT_SIGN, out);
+      },
+      [&](unsigned& flags) { return softSub(a.bits(), b.bits(), flags); }, site);
   return Extended::fromBits(r);
 }
 
 [[gnu::always_inline]] inline Extended extMul(Extended a, Extended b,
                                               CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const SoftExtended r = softMul(a.bits(), b.bits(), flags);
-  soft_detail::check(flags, site);
+  const SoftExtended r = soft_detail::fastOrChecked<SoftExtended>(
+      [&](SoftExtended& out) { return soft_fast::mul(a.bits(), b.bits(), out); },
+      [&](unsigned& flags) { return softMul(a.bits(), b.bits(), flags); }, site);
   return Extended::fromBits(r);
 }
 
@@ -161,26 +179,29 @@ namespace soft_detail {
 
 [[gnu::always_inline]] inline double storeDouble(Extended x,
                                                  CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const double d = softToDouble(x.bits(), flags);
-  soft_detail::check(flags, site);
-  return d;
+  const double r = soft_detail::fastOrChecked<double>(
+      [&](double& out) { return soft_fast::toDouble(x.bits(), out); },
+      [&](unsigned& flags) { return softToDouble(x.bits(), flags); }, site);
+  return r;
 }
 
 [[gnu::always_inline]] inline std::int64_t storeInt64(Extended x,
                                                       CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const std::int64_t n = softToInt64(x.bits(), flags);
-  soft_detail::check(flags, site);
-  return n;
+  const std::int64_t r = soft_detail::fastOrChecked<std::int64_t>(
+      [&](std::int64_t& out) { return soft_fast::toInt64(x.bits(), out); },
+      [&](unsigned& flags) { return softToInt64(x.bits(), flags); }, site);
+  return r;
 }
 
 // Unchecked, for steps that cannot trap: the flags are not looked at.
 inline Extended plainAdd(Extended a, Extended b) {
+  if (SoftExtended r; soft_fast::add(a.bits(), b.bits(), soft_detail::signOf(b.bits()), r))
+    return Extended::fromBits(r);
   unsigned ignored = 0;
   return Extended::fromBits(softAdd(a.bits(), b.bits(), ignored));
 }
 inline Extended plainMul(Extended a, Extended b) {
+  if (SoftExtended r; soft_fast::mul(a.bits(), b.bits(), r)) return Extended::fromBits(r);
   unsigned ignored = 0;
   return Extended::fromBits(softMul(a.bits(), b.bits(), ignored));
 }

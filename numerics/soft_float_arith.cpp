@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "numerics/soft_float.h"
+#include "numerics/soft_float_fast.h"
 #include "numerics/soft_float_pack.h"
 
 using namespace soft_detail;
@@ -44,47 +45,19 @@ namespace {
 // a + b, where b carries the sign `bSign` (its own, or the opposite for a
 // difference).
 SoftExtended addSigned(SoftExtended a, SoftExtended b, std::uint16_t bSign, unsigned& flags) {
+  if (SoftExtended out; soft_fast::add(a, b, bSign, out)) [[likely]]
+    return out;
   if (exponentOf(a) == EXPONENT_MASK || exponentOf(b) == EXPONENT_MASK) [[unlikely]]
     return addSpecial(a, b, bSign, flags);
-  std::uint16_t aSign = signOf(a);
-  int aScale = scaleOf(a), bScale = scaleOf(b);
-  std::uint64_t aSig = a.significand, bSig = b.significand;
   // The larger magnitude first: the difference is then never negative, and takes
   // the larger operand's sign.
-  if (aScale < bScale || (aScale == bScale && aSig < bSig)) {
-    std::swap(aScale, bScale);
-    std::swap(aSig, bSig);
-    std::swap(aSign, bSign);
-  }
-  int distance = aScale - bScale;
-  if (distance >= 64) [[unlikely]]
-    return addFarApart(aSign, aScale, aSig, bSign, bScale, bSig, flags);
-  // Closer than 64 places, the smaller term aligned to the larger one fits in two
-  // words, high and low, with nothing lost: the sum or difference is exact before
-  // its one rounding. The larger term's top bit is the high word's bit 63.
-  std::uint64_t bHigh = bSig >> distance;
-  std::uint64_t bLow = (bSig << (63 - distance)) << 1;
-  if (aSign == bSign) {
-    std::uint64_t high = aSig + bHigh;
-    if (high < aSig) [[unlikely]] {  // a carry: one place to the right
-      // bLow's bit 0 is always clear (it holds at most 63 bits shifted up from the
-      // bottom), so this shift drops nothing.
-      std::uint64_t low = (high << 63) | (bLow >> 1);
-      return roundPack(aSign, aScale + 1, (static_cast<u128>(high >> 1 | INTEGER_BIT) << 64) | low,
-                       flags);
-    }
-    if (!(high & INTEGER_BIT)) [[unlikely]]  // two subnormals (or zeros): exact, maybe normal
-      return {high, static_cast<std::uint16_t>(aSign | (high >> 63))};
-    return roundPack(aSign, aScale, (static_cast<u128>(high) << 64) | bLow, flags);
-  }
-  std::uint64_t low = 0 - bLow;
-  std::uint64_t high = aSig - bHigh - (bLow != 0);
-  if (high & INTEGER_BIT) [[likely]]  // no leading bit cancelled
-    return roundPack(aSign, aScale, (static_cast<u128>(high) << 64) | low, flags);
-  u128 r = (static_cast<u128>(high) << 64) | low;
-  if (r == 0) return zero(0);  // x - x is +0
-  int shift = leadingZeros(r);
-  return roundPack(aSign, aScale - shift, r << shift, flags);
+  soft_fast::Aligned t;
+  if (!soft_fast::alignTerms(signOf(a), scaleOf(a), a.significand, bSign, scaleOf(b), b.significand,
+                             t)) [[unlikely]]
+    return addFarApart(t.aSign, t.aScale, t.aSig, t.bSign, t.bScale, t.bSig, flags);
+  return soft_fast::addAligned(t, [&](std::uint16_t sign, int exponent, u128 r) {
+    return roundPack(sign, exponent, r, flags);
+  });
 }
 
 [[gnu::cold, gnu::noinline]] SoftExtended mulSpecial(SoftExtended a, SoftExtended b,
@@ -157,6 +130,8 @@ SoftExtended softSub(SoftExtended a, SoftExtended b, unsigned& flags) {
 }
 
 SoftExtended softMul(SoftExtended a, SoftExtended b, unsigned& flags) {
+  if (SoftExtended out; soft_fast::mul(a, b, out)) [[likely]]
+    return out;
   if (exponentOf(a) == EXPONENT_MASK || exponentOf(b) == EXPONENT_MASK) [[unlikely]]
     return mulSpecial(a, b, flags);
   std::uint16_t sign = signOf(a) ^ signOf(b);
@@ -181,15 +156,16 @@ SoftExtended softDiv(SoftExtended a, SoftExtended b, unsigned& flags) {
   // 128-by-64 step.
   bool atLeastOne = x.significand >= y.significand;
   u128 dividend = static_cast<u128>(x.significand) << (atLeastOne ? 63 : 64);
-  auto quotient = static_cast<std::uint64_t>(dividend / y.significand);
-  std::uint64_t remainder = static_cast<std::uint64_t>(dividend) - quotient * y.significand;
+  std::uint64_t remainder;
+  const std::uint64_t quotient = divide128By64(dividend, y.significand, remainder);
   // The remainder against half the divisor gives the round bit, and whether any
   // remains the sticky bit. It is never exactly half the divisor: a quotient that
   // needs a 65th bit would need a divisor that is a power of two, which divides
   // exactly.
-  std::uint64_t below = remainder == 0                                        ? 0
-                        : (static_cast<u128>(remainder) << 1) > y.significand ? HALF | 1
-                                                                              : 1;
+  // (Bitwise, not branched on: how the remainder compares is as good as random.)
+  const std::uint64_t below = static_cast<std::uint64_t>(remainder != 0) |
+                              static_cast<std::uint64_t>(remainder > y.significand - remainder)
+                                  << 63;
   int exponent = x.scale - y.scale + SOFT_EXPONENT_BIAS - (atLeastOne ? 0 : 1);
   return roundPack(sign, exponent, (static_cast<u128>(quotient) << 64) | below, flags);
 }

@@ -1,6 +1,7 @@
 // The arctangent of the software extended format, correctly rounded: what the
 // x87's partial arctangent gives for the quotient q over 1.
 #include "numerics/soft_float.h"
+#include "numerics/soft_float_pack.h"
 #include "numerics/soft_float_trig_paths.h"
 #include "numerics/soft_float_trig_tables.h"
 #include "numerics/soft_float_wide.h"
@@ -17,7 +18,8 @@ template <int N>
 Wide<N> reciprocal(const Wide<N>& a) {
   const std::uint64_t top = a.w[N - 1];  // a * 2^63
   // 2^127 / top is 2^64 / a, in (2^63, 2^64]; one below keeps it in 64 bits.
-  const std::uint64_t guess = static_cast<std::uint64_t>((~u128{0} >> 1) / top);
+  std::uint64_t ignored;
+  const std::uint64_t guess = soft_detail::divide128By64(~u128{0} >> 1, top, ignored);
   Wide<N> y;
   y.w[N - 1] = guess >> 1;  // 1/a with one integer bit
   for (int bits = 62; bits < 64 * N + 64; bits *= 2) {
@@ -89,7 +91,8 @@ template <int N>
 // within 2^-123.
 u128 reciprocal128(u128 a) {
   const std::uint64_t top = static_cast<std::uint64_t>(a >> 64);
-  const u128 y = u128{static_cast<std::uint64_t>((~u128{0} >> 1) / top)} << 63;
+  std::uint64_t ignored;
+  const u128 y = u128{soft_detail::divide128By64(~u128{0} >> 1, top, ignored)} << 63;
   return soft_wide::mul128(y, u128{0} - soft_wide::mul128(a, y));
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "numerics/soft_float.h"
+#include "numerics/soft_float_fast.h"
 #include "numerics/soft_float_pack.h"
 
 using namespace soft_detail;
@@ -49,6 +50,8 @@ std::uint64_t roundToDouble(std::uint64_t significand, int power, unsigned& flag
 }  // namespace
 
 double softToDouble(SoftExtended x, unsigned& flags) {
+  if (double d; soft_fast::toDouble(x, d)) [[likely]]
+    return d;
   std::uint64_t sign = static_cast<std::uint64_t>(signOf(x)) << 48;
   if (exponentOf(x) == EXPONENT_MASK) {
     if (isInfinity(x)) return std::bit_cast<double>(sign | DOUBLE_INFINITY);
@@ -64,23 +67,10 @@ double softToDouble(SoftExtended x, unsigned& flags) {
 }
 
 std::int64_t softToInt64(SoftExtended x, unsigned& flags) {
-  constexpr auto INDEFINITE = std::numeric_limits<std::int64_t>::min();
-  int power = exponentOf(x) - SOFT_EXPONENT_BIAS;
-  if (power >= 64) {  // an infinity, a NaN, or too large whatever the rounding
-    flags |= soft_flag::INVALID;
-    return INDEFINITE;
-  }
-  if (power < -1) return 0;  // below one half (subnormals and zeros included)
-  // Integer part in the high half, fraction in the low half: the shift drops nothing.
-  u128 r = (static_cast<u128>(x.significand) << 64) >> (63 - power);
-  auto magnitude = static_cast<std::uint64_t>(r >> 64);
-  magnitude += roundsUp(magnitude, static_cast<std::uint64_t>(r));
-  std::uint64_t limit = signOf(x) ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-  if (magnitude > limit) {
-    flags |= soft_flag::INVALID;
-    return INDEFINITE;
-  }
-  return static_cast<std::int64_t>(signOf(x) ? 0 - magnitude : magnitude);
+  if (std::int64_t n; soft_fast::toInt64(x, n)) [[likely]]
+    return n;
+  flags |= soft_flag::INVALID;
+  return std::numeric_limits<std::int64_t>::min();
 }
 
 SoftExtended softFromDouble(double d, unsigned& flags) {

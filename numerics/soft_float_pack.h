@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "numerics/soft_float.h"
 
@@ -66,9 +67,30 @@ constexpr u128 shiftRightSticky(u128 v, int n) {
   return (v >> n) | static_cast<u128>((v << (128 - n)) != 0);
 }
 
+// n / d and n % d, where the quotient fits 64 bits (n's high half is below d). The
+// compiler knows only a general 128-by-128 division, a library call; x86-64 divides
+// 128 by 64 bits in one instruction, which faults only on a quotient too wide.
+inline std::uint64_t divide128By64(u128 n, std::uint64_t d, std::uint64_t& remainder) {
+#if defined(__x86_64__)
+  std::uint64_t quotient;
+  asm("divq %[d]"
+      : "=a"(quotient), "=d"(remainder)
+      : "a"(static_cast<std::uint64_t>(n)), "d"(static_cast<std::uint64_t>(n >> 64)), [d] "rm"(d)
+      : "cc");
+  return quotient;
+#else
+  const auto quotient = static_cast<std::uint64_t>(n / d);
+  remainder = static_cast<std::uint64_t>(n) - quotient * d;
+  return quotient;
+#endif
+}
+
 // Round to nearest, ties to even: whether the kept part goes up by one place.
+// Combined with bitwise operators, not branched on: whether the dropped part is
+// above one half is as good as random, and a mispredicted branch would cost more
+// than the rest of the rounding.
 constexpr bool roundsUp(std::uint64_t kept, std::uint64_t dropped) {
-  return dropped > HALF || (dropped == HALF && (kept & 1));
+  return (dropped > HALF) | ((dropped == HALF) & static_cast<bool>(kept & 1));
 }
 
 // Beyond the normal exponents: an overflow (an infinity, with the flag), or a
@@ -88,17 +110,29 @@ constexpr bool roundsUp(std::uint64_t kept, std::uint64_t dropped) {
 }
 
 // The exact value r * 2^(exponent - 16383 - 127), with r's top bit set, rounded
-// once into the format: `exponent` is the biased exponent of r's top bit.
-inline SoftExtended roundPack(std::uint16_t sign, int exponent, u128 r, unsigned& flags) {
+// once into the format when the result is a normal number: `exponent` is the biased
+// exponent of r's top bit. Nothing when the result leaves the normal exponents,
+// before the rounding or through its carry.
+[[gnu::always_inline]] inline std::optional<SoftExtended> roundPackNormal(std::uint16_t sign,
+                                                                          int exponent, u128 r) {
   if (static_cast<unsigned>(exponent - 1) >= EXPONENT_MASK - 1) [[unlikely]]
-    return roundPackOutside(sign, exponent, r, flags);
+    return std::nullopt;
   auto significand = static_cast<std::uint64_t>(r >> 64);
   significand += roundsUp(significand, static_cast<std::uint64_t>(r));
   if (significand == 0) [[unlikely]] {  // all ones rounded up: the next binade
     significand = INTEGER_BIT;
-    if (++exponent == EXPONENT_MASK) return roundPackOutside(sign, exponent, r, flags);
+    if (++exponent == EXPONENT_MASK) return std::nullopt;
   }
-  return {significand, static_cast<std::uint16_t>(sign | exponent)};
+  return SoftExtended{significand, static_cast<std::uint16_t>(sign | exponent)};
+}
+
+// The same, rounded once into the format whatever the exponent: an overflow or a
+// subnormal result beyond the normal ones (a carry past the largest exponent is an
+// overflow there too).
+inline SoftExtended roundPack(std::uint16_t sign, int exponent, u128 r, unsigned& flags) {
+  if (const std::optional<SoftExtended> normal = roundPackNormal(sign, exponent, r)) [[likely]]
+    return *normal;
+  return roundPackOutside(sign, exponent, r, flags);
 }
 
 // The NaN an operation returns when an operand is a NaN, as this processor's x87

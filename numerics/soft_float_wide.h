@@ -303,7 +303,10 @@ constexpr bool roundToExtended128(u128 y, int exponent, bool negative, std::uint
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
   const std::uint64_t distance = rest >= half ? rest - half : half - rest;
   if (distance <= margin) return false;
-  if (rest > half && ++significand == 0) {
+  // Rounding up added without a branch: rest above or below one half is as good as
+  // random.
+  significand += static_cast<std::uint64_t>(rest > half);
+  if (significand == 0) {
     significand = half;
     ++exponent;
   }
