@@ -1,0 +1,84 @@
+#include "sketch/frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace sketch {
+
+Frame::Frame(const std::vector<PlaneXY>& points) {
+  double xMin = INFINITY, xMax = -INFINITY, yMin = INFINITY, yMax = -INFINITY;
+  for (const PlaneXY& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    xMin = std::min(xMin, p.x);
+    xMax = std::max(xMax, p.x);
+    yMin = std::min(yMin, p.y);
+    yMax = std::max(yMax, p.y);
+  }
+  if (!(xMin <= xMax)) xMin = xMax = yMin = yMax = 0;
+  double spanX = xMax - xMin;
+  double spanY = yMax - yMin;
+  if (!(spanX > 0) && !(spanY > 0)) {
+    xMin -= 0.5;
+    xMax += 0.5;
+    yMin -= 0.5;
+    yMax += 0.5;
+    spanX = spanY = 1;
+  }
+  double innerWidth = PAGE_WIDTH - 2 * PAGE_MARGIN;
+  double innerHeight = PAGE_HEIGHT - 2 * PAGE_MARGIN;
+  scale_ = std::min(spanY > 0 ? innerWidth / spanY : INFINITY,
+                    spanX > 0 ? innerHeight / spanX : INFINITY);
+  xMax_ = xMax;
+  yMin_ = yMin;
+  // Centred: the shorter side of the box gets the spare room on both of its ends.
+  offsetLeft_ = PAGE_MARGIN + (innerWidth - spanY * scale_) / 2;
+  offsetDown_ = PAGE_MARGIN + (innerHeight - spanX * scale_) / 2;
+}
+
+PagePoint Frame::map(double x, double y) const {
+  return {offsetLeft_ + (y - yMin_) * scale_, offsetDown_ + (xMax_ - x) * scale_};
+}
+
+double roundLengthBelow(double limit) {
+  double power = std::pow(10.0, std::floor(std::log10(limit)));
+  // log10 may land a hair off for an exact power: correct by one step either way.
+  if (power > limit) power /= 10;
+  if (power * 10 <= limit) power *= 10;
+  for (double step : {5.0, 2.0, 1.0}) {
+    if (step * power <= limit) return step * power;
+  }
+  return power;
+}
+
+void drawNorthArrow(SvgWriter& svg) {
+  const double left = PAGE_WIDTH - 40, top = 20, length = 40;
+  svg.open("g", attr("class", "north-arrow"));
+  svg.empty("line", attr("class", "north-arrow") + attr("x1", left) + attr("y1", top + length) +
+                        attr("x2", left) + attr("y2", top));
+  svg.empty("polygon", attr("class", "north-arrow") +
+                           attr("points", pixels(left) + "," + pixels(top) + " " +
+                                              pixels(left - 5) + "," + pixels(top + 12) + " " +
+                                              pixels(left + 5) + "," + pixels(top + 12)));
+  svg.withText("text",
+               attr("class", "north-arrow") + attr("x", left - 4) + attr("y", top + length + 14),
+               "N");
+  svg.close("g");
+}
+
+void drawScaleBar(SvgWriter& svg, const Frame& frame) {
+  double metres = roundLengthBelow((PAGE_WIDTH / 4) / frame.scale());
+  // As many decimals as a length below a metre needs: 0.05 m, not 0 m.
+  int decimals = metres >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(metres) - 1e-9));
+  std::string label = figure(metres, decimals);
+  double length = metres * frame.scale();
+  const double left = 20, down = PAGE_HEIGHT - 20;
+  svg.open("g", attr("class", "scale-bar") + attr("data-metres", label));
+  svg.empty("line", attr("class", "scale-bar") + attr("x1", left) + attr("y1", down) +
+                        attr("x2", left + length) + attr("y2", down));
+  svg.withText("text", attr("class", "scale-bar") + attr("x", left) + attr("y", down - 6),
+               label + " m");
+  svg.close("g");
+}
+
+}  // namespace sketch
