@@ -122,7 +122,7 @@ std::string renderIntersection(const IntersectionInput& input) {
 
   SvgWriter svg(PAGE_WIDTH, PAGE_HEIGHT, "intersection");
   svg.open("g", attr("class", "intersection" + statusClass(input.status)) +
-                    attr("data-nr", input.nr) + attr("data-scale", pixels(frame.scale())));
+                    attr("data-nr", input.nr) + attr("data-scale", scaleText(frame.scale())));
 
   std::size_t good = std::count_if(input.determinations.begin(), input.determinations.end(),
                                    [](const SketchDetermination& d) { return d.ok; });
@@ -155,7 +155,7 @@ std::string renderIntersection(const IntersectionInput& input) {
     } else {
       PagePoint middle{(a.left + b.left) / 2, (a.down + b.down) / 2};
       svg.withText("text",
-                   attr("class", "reason failed") + attr("data-nr", input.nr) +
+                   attr("class", "determination-reason failed") + attr("data-nr", input.nr) +
                        attr("x", middle.left) + attr("y", middle.down + 16),
                    d.failure);
     }

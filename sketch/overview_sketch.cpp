@@ -24,7 +24,7 @@ std::string renderOverview(const std::vector<OverviewPoint>& points) {
   }
   Frame frame(extent);
   SvgWriter svg(PAGE_WIDTH, PAGE_HEIGHT, "overview");
-  svg.open("g", attr("class", "overview") + attr("data-scale", pixels(frame.scale())));
+  svg.open("g", attr("class", "overview") + attr("data-scale", scaleText(frame.scale())));
   double listDown = 24;
   for (const OverviewPoint& p : points) {
     std::string classes = pointClasses(p);

@@ -68,6 +68,12 @@ std::string pixels(double value) {
   return text;
 }
 
+std::string scaleText(double pxPerMetre) {
+  char buffer[64];
+  int n = std::snprintf(buffer, sizeof buffer, "%.17g", pxPerMetre);
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
 std::string figure(double value, int decimals) {
   return std::string(trimmedText(realToText(value, 0, decimals)));
 }

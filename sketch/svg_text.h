@@ -16,6 +16,11 @@ std::string escapeXml(std::string_view text);
 // is written as 0 so that the document stays valid.
 std::string pixels(double value);
 
+// The drawing's scale in px per metre, to full precision, for a reader that measures
+// the drawing (a short base may be drawn at thousands of px per metre, a long run at
+// hundredths).
+std::string scaleText(double pxPerMetre);
+
 // A survey figure as the console prints it (the project's number text), trimmed.
 std::string figure(double value, int decimals);
 
