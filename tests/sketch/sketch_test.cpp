@@ -231,6 +231,7 @@ TEST_F(SketchTest, PointsLandWhereTheirCoordinatesSay) {
 struct ArcEnds {
   Page start, end;
   double radius;
+  bool sweep;  // SVG's flag: 1 turns from +x towards +y
 };
 ArcEnds arcEnds(const Element& path) {
   // "M x y A r r 0 0 s x y"
@@ -245,6 +246,7 @@ ArcEnds arcEnds(const Element& path) {
   EXPECT_EQ(rx, ry);
   EXPECT_EQ(large, 0);  // a triangle's angle is below half a circle
   ends.radius = rx;
+  ends.sweep = sweep == 1;
   return ends;
 }
 
@@ -278,6 +280,15 @@ TEST_F(SketchTest, ArcsSpanTheAnglesAndShowTheirValues) {
       EXPECT_GT(ends.radius, 0);
       expectOnRay(arc.vertex, arc.one, ends.start, ends.radius);
       expectOnRay(arc.vertex, arc.other, ends.end, ends.radius);
+      // The arc turns through the triangle's angle, not the rest of the circle.
+      double from =
+          std::atan2(ends.start.down - arc.vertex.down, ends.start.left - arc.vertex.left);
+      double to = std::atan2(ends.end.down - arc.vertex.down, ends.end.left - arc.vertex.left);
+      double turned = std::fmod((ends.sweep ? to - from : from - to) + 4 * std::numbers::pi,
+                                2 * std::numbers::pi);
+      // Endpoints to 2 decimals on a small radius leave that much of an angle open.
+      EXPECT_NEAR(turned, std::fabs(arc.value) * std::numbers::pi / 200,
+                  2 * PX_TOLERANCE / ends.radius);
       const Element& label = only(r, arc.cls, "text");
       std::string prefix = std::string(arc.symbol) + " = ";
       ASSERT_EQ(label.text.substr(0, prefix.size()), prefix);
