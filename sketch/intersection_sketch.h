@@ -12,6 +12,9 @@ namespace sketch {
 // class; those that belong to a point carry its number in data-nr. The root carries
 // the drawing's scale (data-scale, px per metre) and, with an ellipse, its
 // magnification (data-magnification), so that a reader can measure the drawing.
+//
+// The figures are written with the number text, under the calling thread's numeric
+// environment (initNumericEnvironment first, as for any number text).
 std::string renderIntersection(const IntersectionInput& input);
 
 // The magnification of an ellipse of semi-major axis `aMm` drawn at `scale` px per

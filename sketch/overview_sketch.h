@@ -10,6 +10,8 @@
 
 namespace sketch {
 
+// The SVG document, classed and numbered as renderIntersection's; the scale bar's
+// length is written with the number text, under the caller's numeric environment.
 std::string renderOverview(const std::vector<OverviewPoint>& points);
 
 }  // namespace sketch
