@@ -16,28 +16,30 @@ Frame::Frame(const std::vector<PlaneXY>& points) {
     yMax = std::max(yMax, p.y);
   }
   if (!(xMin <= xMax)) xMin = xMax = yMin = yMax = 0;
-  double spanX = xMax - xMin;
-  double spanY = yMax - yMin;
-  if (!(spanX > 0) && !(spanY > 0)) {
-    xMin -= 0.5;
+  // Half extents: the difference of two halves stays finite where the whole one
+  // would overflow (coordinates near the largest double), and halving is exact.
+  double halfSpanX = xMax / 2 - xMin / 2;
+  double halfSpanY = yMax / 2 - yMin / 2;
+  if (!(halfSpanX > 0) && !(halfSpanY > 0)) {
+    // One place: a metre around it.
     xMax += 0.5;
     yMin -= 0.5;
-    yMax += 0.5;
-    spanX = spanY = 1;
+    halfSpanX = halfSpanY = 0.5;
   }
   double innerWidth = PAGE_WIDTH - 2 * PAGE_MARGIN;
   double innerHeight = PAGE_HEIGHT - 2 * PAGE_MARGIN;
-  scale_ = std::min(spanY > 0 ? innerWidth / spanY : INFINITY,
-                    spanX > 0 ? innerHeight / spanX : INFINITY);
+  scale_ = std::min(halfSpanY > 0 ? innerWidth / 2 / halfSpanY : INFINITY,
+                    halfSpanX > 0 ? innerHeight / 2 / halfSpanX : INFINITY);
   xMax_ = xMax;
   yMin_ = yMin;
   // Centred: the shorter side of the box gets the spare room on both of its ends.
-  offsetLeft_ = PAGE_MARGIN + (innerWidth - spanY * scale_) / 2;
-  offsetDown_ = PAGE_MARGIN + (innerHeight - spanX * scale_) / 2;
+  offsetLeft_ = PAGE_MARGIN + (innerWidth / 2 - halfSpanY * scale_);
+  offsetDown_ = PAGE_MARGIN + (innerHeight / 2 - halfSpanX * scale_);
 }
 
 PagePoint Frame::map(double x, double y) const {
-  return {offsetLeft_ + (y - yMin_) * scale_, offsetDown_ + (xMax_ - x) * scale_};
+  return {offsetLeft_ + (y / 2 - yMin_ / 2) * scale_ * 2,
+          offsetDown_ + (xMax_ / 2 - x / 2) * scale_ * 2};
 }
 
 double roundLengthBelow(double limit) {
@@ -68,6 +70,8 @@ void drawNorthArrow(SvgWriter& svg) {
 
 void drawScaleBar(SvgWriter& svg, const Frame& frame) {
   double metres = roundLengthBelow((PAGE_WIDTH / 4) / frame.scale());
+  // Only an extent of a few subnormal metres has no length to show.
+  if (!(metres > 0) || !std::isfinite(metres)) return;
   // As many decimals as a length below a metre needs: 0.05 m, not 0 m.
   int decimals = metres >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(metres) - 1e-9));
   std::string label = figure(metres, decimals);

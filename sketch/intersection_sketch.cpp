@@ -107,7 +107,9 @@ void drawEllipse(SvgWriter& svg, const Frame& frame, const IntersectionInput& in
 double ellipseMagnification(double aMm, double scale) {
   double naturalPx = aMm / MM_PER_M * scale;
   if (!(naturalPx > 0) || !std::isfinite(naturalPx)) return 0;
-  return roundLengthBelow(ELLIPSE_TARGET_PX / naturalPx);
+  // On a drawing of a continent's extent a millimetre has no size: nothing to draw.
+  double magnification = roundLengthBelow(ELLIPSE_TARGET_PX / naturalPx);
+  return std::isfinite(magnification) ? magnification : 0;
 }
 
 std::string renderIntersection(const IntersectionInput& input) {

@@ -19,7 +19,8 @@ std::string renderIntersection(const IntersectionInput& input);
 
 // The magnification of an ellipse of semi-major axis `aMm` drawn at `scale` px per
 // metre: a round 1, 2 or 5 x 10^n that makes it about ELLIPSE_TARGET_PX long; 0 when
-// there is nothing to draw (a non-positive or non-finite axis).
+// there is nothing to draw (a non-positive or non-finite axis, or one too small to be
+// magnified into the double range).
 inline constexpr double ELLIPSE_TARGET_PX = 40;
 double ellipseMagnification(double aMm, double scale);
 

@@ -384,6 +384,50 @@ TEST_F(SketchTest, NoEllipseWithoutFiniteFigures) {
   }
 }
 
+// Figures that overflowed or were never formed must not leave "nan" or "inf" in the
+// coordinates: the document stays valid and every number in it finite.
+TEST_F(SketchTest, NonFiniteInputLeavesOnlyFiniteNumbers) {
+  const double big = 1.7e308;  // the extent, twice this, is beyond the doubles
+  const struct {
+    const char* name;
+    SketchPoint a, b;
+    double xP, yP;
+  } cases[] = {
+      {"P infinite", {"1", 0, 0}, {"2", 100, 0}, INFINITY, 50},
+      {"A not a number", {"1", NAN, 0}, {"2", 100, 0}, 50, 50},
+      {"extent overflows", {"1", -big, -big}, {"2", big, big}, 0, big},
+      {"all in one place", {"1", 7, 7}, {"2", 7, 7}, 7, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SketchDetermination d;
+    d.a = c.a;
+    d.b = c.b;
+    d.ok = true;
+    d.xP = c.xP;
+    d.yP = c.yP;
+    IntersectionInput in = onePoint("P", d);
+    in.hasEllipse = true;
+    in.ellipse = {5, 2, 10};
+    std::vector<OverviewPoint> overview = {overviewPoint("1", c.a.x, c.a.y, OverviewKind::Control),
+                                           overviewPoint("P", c.xP, c.yP, OverviewKind::New)};
+    for (const std::string& svg :
+         {sketch::renderIntersection(in), sketch::renderOverview(overview)}) {
+      Rendered r = render(svg);
+      for (const Element* e : r.all) {
+        for (const char* key : {"x", "y", "cx", "cy", "x1", "y1", "x2", "y2", "rx", "ry"}) {
+          if (e->has(key)) {
+            EXPECT_TRUE(std::isfinite(number(e->get(key)))) << e->name << " " << key;
+          }
+        }
+      }
+      for (const char* word : {"nan", "inf", "NaN", "Inf"}) {
+        EXPECT_EQ(svg.find(word), std::string::npos) << word;
+      }
+    }
+  }
+}
+
 // --- Surveyors' texts: any characters, escaped ---
 
 TEST_F(SketchTest, NumbersAndReasonsAreEscaped) {
