@@ -53,6 +53,12 @@ double roundLengthBelow(double limit) {
   return power;
 }
 
+std::string roundLengthText(double length) {
+  // As many decimals as a length below 1 needs: 0.05, not 0.
+  int decimals = length >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(length) - 1e-9));
+  return figure(length, decimals);
+}
+
 void drawNorthArrow(SvgWriter& svg) {
   const double left = PAGE_WIDTH - 40, top = 20, length = 40;
   svg.open("g", attr("class", "north-arrow"));
@@ -72,9 +78,7 @@ void drawScaleBar(SvgWriter& svg, const Frame& frame) {
   double metres = roundLengthBelow((PAGE_WIDTH / 4) / frame.scale());
   // Only an extent of a few subnormal metres has no length to show.
   if (!(metres > 0) || !std::isfinite(metres)) return;
-  // As many decimals as a length below a metre needs: 0.05 m, not 0 m.
-  int decimals = metres >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(metres) - 1e-9));
-  std::string label = figure(metres, decimals);
+  std::string label = roundLengthText(metres);
   double length = metres * frame.scale();
   const double left = 20, down = PAGE_HEIGHT - 20;
   svg.open("g", attr("class", "scale-bar") + attr("data-metres", label));

@@ -3,6 +3,7 @@
 // the north arrow and scale bar that tell the reader how.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "sketch/svg_text.h"
@@ -40,6 +41,10 @@ class Frame {
 
 // The largest 1, 2 or 5 x 10^n not above `limit` (> 0, finite).
 double roundLengthBelow(double limit);
+
+// The text of such a round length (> 0, finite) with the decimals it needs and no
+// more: "500", "0.02".
+std::string roundLengthText(double length);
 
 // The north arrow in the top right corner, pointing up the page (+X).
 void drawNorthArrow(SvgWriter& svg);

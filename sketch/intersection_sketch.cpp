@@ -94,11 +94,10 @@ void drawEllipse(SvgWriter& svg, const Frame& frame, const IntersectionInput& in
                 attr("ry", e.bMm * pxPerMm) +
                 attr("transform", "rotate(" + pixels(rotation) + " " + pixels(centre.left) + " " +
                                       pixels(centre.down) + ")"));
-  int decimals = magnification >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(magnification)));
   svg.withText("text",
                attr("class", "ellipse-label") + attr("data-nr", input.nr) +
                    attr("x", PAGE_WIDTH - 200) + attr("y", PAGE_HEIGHT - 20),
-               "ellipse x " + figure(magnification, decimals) + " (a = " + figure(e.aMm, 1) +
+               "ellipse x " + roundLengthText(magnification) + " (a = " + figure(e.aMm, 1) +
                    " mm, b = " + figure(e.bMm, 1) + " mm)");
 }
 

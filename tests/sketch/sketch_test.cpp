@@ -322,9 +322,9 @@ struct EllipseCase {
 };
 
 TEST_F(SketchTest, EllipseAxesAndBearingFollowTheFigures) {
-  const EllipseCase cases[] = {{12, 5, 0},    {12, 5, 100},    {12, 5, 50},
-                               {30, 3, 150},  {7.5, 2, 325},   {0.8, 0.8, 0},
-                               {4, 1, 199.9}, {250, 40, 12.5}, {0.03, 0.01, 75}};
+  const EllipseCase cases[] = {{12, 5, 0},       {12, 5, 100},       {12, 5, 50},   {30, 3, 150},
+                               {7.5, 2, 325},    {0.8, 0.8, 0},      {4, 1, 199.9}, {250, 40, 12.5},
+                               {0.03, 0.01, 75}, {50000, 20000, 380}};
   for (const GeometryCase& g : {GEOMETRIES[0], GEOMETRIES[2]}) {
     for (const EllipseCase& c : cases) {
       SCOPED_TRACE(std::string(g.name) + ", a " + std::to_string(c.aMm) + " theta " +
