@@ -1,0 +1,92 @@
+#include "sketch/frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace sketch {
+
+Frame::Frame(const std::vector<PlaneXY>& points) {
+  double xMin = INFINITY, xMax = -INFINITY, yMin = INFINITY, yMax = -INFINITY;
+  for (const PlaneXY& p : points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    xMin = std::min(xMin, p.x);
+    xMax = std::max(xMax, p.x);
+    yMin = std::min(yMin, p.y);
+    yMax = std::max(yMax, p.y);
+  }
+  if (!(xMin <= xMax)) xMin = xMax = yMin = yMax = 0;
+  // Half extents: the difference of two halves stays finite where the whole one
+  // would overflow (coordinates near the largest double), and halving is exact.
+  double halfSpanX = xMax / 2 - xMin / 2;
+  double halfSpanY = yMax / 2 - yMin / 2;
+  if (!(halfSpanX > 0) && !(halfSpanY > 0)) {
+    // One place: a metre around it.
+    xMax += 0.5;
+    yMin -= 0.5;
+    halfSpanX = halfSpanY = 0.5;
+  }
+  double innerWidth = PAGE_WIDTH - 2 * PAGE_MARGIN;
+  double innerHeight = PAGE_HEIGHT - 2 * PAGE_MARGIN;
+  scale_ = std::min(halfSpanY > 0 ? innerWidth / 2 / halfSpanY : INFINITY,
+                    halfSpanX > 0 ? innerHeight / 2 / halfSpanX : INFINITY);
+  xMax_ = xMax;
+  yMin_ = yMin;
+  // Centred: the shorter side of the box gets the spare room on both of its ends.
+  offsetLeft_ = PAGE_MARGIN + (innerWidth / 2 - halfSpanY * scale_);
+  offsetDown_ = PAGE_MARGIN + (innerHeight / 2 - halfSpanX * scale_);
+}
+
+PagePoint Frame::map(double x, double y) const {
+  return {offsetLeft_ + (y / 2 - yMin_ / 2) * scale_ * 2,
+          offsetDown_ + (xMax_ / 2 - x / 2) * scale_ * 2};
+}
+
+double roundLengthBelow(double limit) {
+  double power = std::pow(10.0, std::floor(std::log10(limit)));
+  // log10 may land a hair off for an exact power: correct by one step either way.
+  if (power > limit) power /= 10;
+  if (power * 10 <= limit) power *= 10;
+  for (double step : {5.0, 2.0, 1.0}) {
+    if (step * power <= limit) return step * power;
+  }
+  return power;
+}
+
+std::string roundLengthText(double length) {
+  // As many decimals as a length below 1 needs: 0.05, not 0.
+  int decimals = length >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(length) - 1e-9));
+  return figure(length, decimals);
+}
+
+void drawNorthArrow(SvgWriter& svg) {
+  const double left = PAGE_WIDTH - 40, top = 20, length = 40;
+  svg.open("g", attr("class", "north-arrow"));
+  svg.empty("line", attr("class", "north-arrow") + attr("x1", left) + attr("y1", top + length) +
+                        attr("x2", left) + attr("y2", top));
+  svg.empty("polygon", attr("class", "north-arrow") +
+                           attr("points", pixels(left) + "," + pixels(top) + " " +
+                                              pixels(left - 5) + "," + pixels(top + 12) + " " +
+                                              pixels(left + 5) + "," + pixels(top + 12)));
+  svg.withText("text",
+               attr("class", "north-arrow") + attr("x", left - 4) + attr("y", top + length + 14),
+               "N");
+  svg.close("g");
+}
+
+void drawScaleBar(SvgWriter& svg, const Frame& frame) {
+  double metres = roundLengthBelow((PAGE_WIDTH / 4) / frame.scale());
+  // Only an extent of a few subnormal metres has no length to show.
+  if (!(metres > 0) || !std::isfinite(metres)) return;
+  std::string label = roundLengthText(metres);
+  double length = metres * frame.scale();
+  const double left = 20, down = PAGE_HEIGHT - 20;
+  svg.open("g", attr("class", "scale-bar") + attr("data-metres", label));
+  svg.empty("line", attr("class", "scale-bar") + attr("x1", left) + attr("y1", down) +
+                        attr("x2", left + length) + attr("y2", down));
+  svg.withText("text", attr("class", "scale-bar") + attr("x", left) + attr("y", down - 6),
+               label + " m");
+  svg.close("g");
+}
+
+}  // namespace sketch

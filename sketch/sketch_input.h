@@ -1,0 +1,68 @@
+// What a sketch is drawn from: plain numbers and texts, filled by whoever computed
+// the points (the batch program, the browser page), so that drawing needs nothing
+// of theirs. Coordinates in metres, X north and Y east; angles in grads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sketch {
+
+// A point with its number as the surveyor wrote it (any text: it is escaped when
+// written).
+struct SketchPoint {
+  std::string nr;
+  double x = 0;
+  double y = 0;
+};
+
+// The 1-sigma error ellipse: semi-axes in mm and the bearing of the major axis from
+// +X towards +Y in grads.
+struct SketchEllipse {
+  double aMm = 0;
+  double bMm = 0;
+  double thetaGon = 0;
+};
+
+// One determination of the new point from one base A-B.
+struct SketchDetermination {
+  SketchPoint a;
+  SketchPoint b;
+  double alphaGon = 0;
+  double betaGon = 0;
+  double gammaGon = 0;
+  bool ok = false;      // false: failure says why, and xP, yP mean nothing
+  std::string failure;  // the reason when not ok
+  double xP = 0;
+  double yP = 0;
+};
+
+// How a point came out: good, weak (bad geometry, too large a check difference) or
+// failed (no position at all).
+enum class PointStatus { Good, Weak, Failed };
+
+// A new point with every determination of it. With two or more good determinations
+// the point is their mean (xP, yP), drawn apart from them.
+struct IntersectionInput {
+  std::string nr;  // the new point's number
+  std::vector<SketchDetermination> determinations;
+  PointStatus status = PointStatus::Good;
+  std::string reason;  // the weak or failed reason, as the reports print it
+  bool hasPosition = false;
+  double xP = 0;  // the point as reported: the one determination, or the mean
+  double yP = 0;
+  bool hasEllipse = false;
+  SketchEllipse ellipse;
+};
+
+// A point of the overview of a whole run.
+enum class OverviewKind { Control, New };
+struct OverviewPoint {
+  SketchPoint point;
+  OverviewKind kind = OverviewKind::New;
+  PointStatus status = PointStatus::Good;
+  bool hasPosition = true;  // a failed new point has none: it is listed with its reason
+  std::string reason;
+};
+
+}  // namespace sketch

@@ -1,0 +1,53 @@
+// The text of an SVG document: escaped texts, coordinates and the element writer
+// that both sketches share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sketch {
+
+// The text with & < > " ' replaced by their entities: safe in an attribute value and
+// in element content alike.
+std::string escapeXml(std::string_view text);
+
+// A drawing coordinate or length in pixels, fixed with 2 decimals: geometry, not a
+// survey figure, so the project's number text is not needed here. A non-finite value
+// is written as 0 so that the document stays valid.
+std::string pixels(double value);
+
+// The drawing's scale in px per metre, to full precision, for a reader that measures
+// the drawing (a short base may be drawn at thousands of px per metre, a long run at
+// hundredths).
+std::string scaleText(double pxPerMetre);
+
+// A survey figure as the console prints it (the project's number text), trimmed.
+std::string figure(double value, int decimals);
+
+// Appends elements to a document. Attribute values are escaped here; names are the
+// caller's literals.
+class SvgWriter {
+ public:
+  // Opens the <svg> root of the given size in pixels with the shared style sheet;
+  // `kind` names the sketch in the root's class.
+  SvgWriter(double width, double height, std::string_view kind);
+
+  // <name attrs.../>: `attrs` is a run of ` key="value"` pairs made by attr().
+  void empty(std::string_view name, std::string_view attrs);
+  // <name attrs...>text</name>, the text escaped.
+  void withText(std::string_view name, std::string_view attrs, std::string_view text);
+  void open(std::string_view name, std::string_view attrs);
+  void close(std::string_view name);
+
+  // Closes the root and hands the document over.
+  std::string finish();
+
+ private:
+  std::string out_;
+};
+
+// One attribute, escaped: ` key="value"`.
+std::string attr(std::string_view key, std::string_view value);
+std::string attr(std::string_view key, double pixelValue);
+
+}  // namespace sketch
