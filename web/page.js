@@ -1,0 +1,252 @@
+// The page: the form of the dialogue and the batch of a field book, both computed
+// in a worker by the programs themselves (worker.js). WORKER_SOURCE, the worker's
+// whole script, is set before this text.
+'use strict';
+
+const encoder = new TextEncoder();
+const latin1 = new TextDecoder('latin1');
+const utf8 = new TextDecoder('utf-8');
+const $ = (id) => document.getElementById(id);
+
+// ---- The worker ----------------------------------------------------------------
+
+const worker = new Worker(URL.createObjectURL(new Blob([WORKER_SOURCE], { type: 'text/javascript' })));
+const pending = new Map();
+let nextRun = 1;
+let onProgress = null;
+
+worker.onmessage = (event) => {
+  const message = event.data;
+  if (message.type === 'ready') {
+    window.wciecieReadyAt = performance.now();
+    $('status').textContent = 'Gotowe.';
+    $('status').dataset.state = 'ready';
+    $('compute-point').disabled = false;
+    $('compute-batch').disabled = false;
+  } else if (message.type === 'failed') {
+    $('status').textContent = 'Nie udało się uruchomić obliczeń: ' + message.message;
+    $('status').dataset.state = 'failed';
+  } else if (message.type === 'progress') {
+    if (onProgress) onProgress(message);
+  } else if (message.type === 'result') {
+    const resolve = pending.get(message.id);
+    pending.delete(message.id);
+    resolve(message);
+  }
+};
+
+// Runs one of the programs in the worker; resolves to its output, error and exit.
+function run(program, args, stdin, files) {
+  const id = nextRun++;
+  return new Promise((resolve) => {
+    pending.set(id, resolve);
+    worker.postMessage({ id, program, args, stdin: stdin || new Uint8Array(0), files: files || {} });
+  });
+}
+
+// ---- The dialogue as a form ----------------------------------------------------
+
+const FIELDS = ['xa', 'ya', 'xb', 'yb', 'alpha', 'beta'];
+const BLANK = /^[ \t]*$/;
+
+// The program's standard input for the form: each field a line, in the dialogue's
+// order. An empty field reads as 0, as an entry does that meets the end of input;
+// after the last field filled in the input ends, so the program reads the rest as
+// it reads an input that ends there. With all six given, one more line is the
+// Enter the program waits for at its end.
+function dialogueInput() {
+  const values = FIELDS.map((name) => $(name).value);
+  let last = -1;
+  values.forEach((value, i) => { if (!BLANK.test(value)) last = i; });
+  let text = '';
+  for (let i = 0; i <= last; ++i) text += (BLANK.test(values[i]) ? '0' : values[i]) + '\n';
+  if (last === FIELDS.length - 1) text += '\n';
+  return encoder.encode(text);
+}
+
+// The console's report: "Exception CLASS in module NAME at LOCATION." and the message.
+const REPORT = /^Exception (\S+) in module (.*) at ([0-9A-F]{8})\.\r\n(.*)\r\n/;
+
+async function computePoint(event) {
+  event.preventDefault();
+  const output = $('dialogue-output');
+  output.dataset.state = 'running';
+  const result = await run('dialogue', [], dialogueInput());
+  const stdout = latin1.decode(result.stdout);
+  const stderr = latin1.decode(result.stderr);
+  $('dialogue-transcript').textContent = stdout;
+  $('dialogue-result').hidden = true;
+  $('dialogue-failure').hidden = true;
+  $('dialogue-stopped').hidden = true;
+  output.dataset.exit = String(result.exitCode);
+  if (result.stopped !== null) {
+    $('stopped-message').textContent = result.stopped;
+    $('dialogue-stopped').hidden = false;
+    output.dataset.state = 'stopped';
+    return;
+  }
+  const report = REPORT.exec(stderr);
+  if (report) {
+    $('failure-class').textContent = report[1];
+    $('failure-message').textContent = report[4];
+    $('failure-report').textContent = stderr;
+    $('dialogue-failure').hidden = false;
+    output.dataset.state = 'failed';
+    return;
+  }
+  const x = /^X = .*$/m.exec(stdout);
+  const y = /^Y = .*$/m.exec(stdout);
+  $('result-x').textContent = x ? x[0].replace(/\r$/, '') : '';
+  $('result-y').textContent = y ? y[0].replace(/\r$/, '') : '';
+  $('dialogue-result').hidden = false;
+  output.dataset.state = result.exitCode === 0 && x && y ? 'done' : 'unexpected';
+}
+
+$('dialogue-form').addEventListener('submit', computePoint);
+
+// ---- The batch -----------------------------------------------------------------
+
+// A text box, or the file chosen beside it: the file's bytes go to the program as
+// they are (any encoding the program reads), until the box is edited.
+function source(boxId, fileId, noteId) {
+  const state = { bytes: null, name: '' };
+  $(fileId).addEventListener('change', async () => {
+    const file = $(fileId).files[0];
+    if (!file) return;
+    state.bytes = new Uint8Array(await file.arrayBuffer());
+    state.name = file.name;
+    $(noteId).textContent = `plik ${file.name}, ${state.bytes.length} B (używany zamiast pola)`;
+    $(boxId).value = state.bytes.length > 200000 ? '' : utf8.decode(state.bytes);
+  });
+  $(boxId).addEventListener('input', () => {
+    state.bytes = null;
+    $(noteId).textContent = '';
+  });
+  return () => (state.bytes !== null ? state.bytes : encoder.encode($(boxId).value));
+}
+const fieldBookBytes = source('fieldbook', 'fieldbook-file', 'fieldbook-source');
+const pointsBytes = source('points', 'points-file', 'points-source');
+
+// The options box split as a shell would split plain words (quotes group words).
+function splitOptions(text) {
+  const words = [];
+  const pattern = /"([^"]*)"|'([^']*)'|(\S+)/g;
+  let found;
+  while ((found = pattern.exec(text)) !== null) words.push(found[1] ?? found[2] ?? found[3]);
+  return words;
+}
+
+// The inputs of the last batch, so that every download is made of the same ones.
+let lastBatch = null;
+const downloads = new Map();
+
+const FORMATS = {
+  'csv': { args: ['--format', 'csv'], file: 'wyniki.csv', type: 'text/csv' },
+  'csv-comma': { args: ['--format', 'csv', '--decimal-comma'], file: 'wyniki-przecinek.csv', type: 'text/csv' },
+  'dxf': { args: ['--format', 'dxf'], file: 'wyniki.dxf', type: 'application/dxf' },
+  'html': { args: ['--format', 'html'], file: 'raport.html', type: 'text/html' },
+};
+
+function batchRun(kind) {
+  const files = { 'dziennik.txt': lastBatch.fieldBook };
+  const args = ['--jobs', '1', ...lastBatch.options];
+  if (lastBatch.points !== null) {
+    files['punkty.txt'] = lastBatch.points;
+    args.push('--points', 'punkty.txt');
+  }
+  args.push(...FORMATS[kind].args, 'dziennik.txt');
+  return run('batch', args, null, files);
+}
+
+async function output(kind) {
+  if (!downloads.has(kind)) downloads.set(kind, batchRun(kind));
+  return downloads.get(kind);
+}
+
+function showProgress(message) {
+  const bar = $('batch-progress');
+  if (message.bytesTotal > 0) {
+    bar.max = message.bytesTotal;
+    bar.value = message.bytesDone;
+  }
+  $('batch-progress-text').textContent = `${message.rows} wierszy`;
+}
+
+// The first rows of the table; the whole output stays for the downloads.
+const SHOWN_ROWS = 1000;
+
+function showTable(bytes) {
+  const table = $('batch-table');
+  table.textContent = '';
+  let start = 0;
+  let line = 0;
+  let header = null;
+  while (start < bytes.length && line <= SHOWN_ROWS) {
+    let end = bytes.indexOf(10, start);
+    if (end < 0) end = bytes.length;
+    const cells = utf8.decode(bytes.subarray(start, end)).replace(/\r$/, '').split(',');
+    const row = table.insertRow();
+    if (header === null) {
+      header = cells;
+      for (const cell of cells) row.appendChild(document.createElement('th')).textContent = cell;
+    } else {
+      for (const cell of cells) row.insertCell().textContent = cell;
+      row.dataset.nr = cells[0];
+    }
+    start = end + 1;
+    ++line;
+  }
+  let total = 0;
+  for (let i = 0; i < bytes.length; ++i) if (bytes[i] === 10) ++total;
+  return Math.max(total - 1, 0);
+}
+
+async function computeBatch() {
+  const outputBox = $('batch-output');
+  outputBox.dataset.state = 'running';
+  for (const button of document.querySelectorAll('.download')) button.disabled = true;
+  downloads.clear();
+  const points = pointsBytes();
+  lastBatch = {
+    fieldBook: fieldBookBytes(),
+    points: points.length > 0 ? points : null,
+    options: splitOptions($('batch-options').value),
+  };
+  $('batch-progress').hidden = false;
+  $('batch-progress').removeAttribute('value');
+  onProgress = showProgress;
+  const started = performance.now();
+  const result = await output('csv');
+  onProgress = null;
+  $('batch-progress').hidden = true;
+  const seconds = (performance.now() - started) / 1000;
+  $('batch-messages').textContent = utf8.decode(result.stderr);
+  if (result.stopped !== null) {
+    $('batch-messages').textContent += '\nPrzeglądarka zatrzymała obliczenie: ' + result.stopped;
+    outputBox.dataset.state = 'stopped';
+    return;
+  }
+  const rows = showTable(result.stdout);
+  $('batch-progress-text').textContent = '';
+  $('batch-summary').textContent =
+      `${rows} wierszy wyników w ${seconds.toFixed(2)} s` + (rows > SHOWN_ROWS ? `, pokazano ${SHOWN_ROWS}` : '');
+  outputBox.dataset.exit = String(result.exitCode);
+  outputBox.dataset.rows = String(rows);
+  outputBox.dataset.seconds = String(seconds);
+  for (const button of document.querySelectorAll('.download')) button.disabled = false;
+  outputBox.dataset.state = 'done';
+}
+
+$('compute-batch').addEventListener('click', computeBatch);
+
+async function download(event) {
+  const kind = event.target.dataset.kind;
+  const result = await output(kind);
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([result.stdout], { type: FORMATS[kind].type }));
+  link.download = FORMATS[kind].file;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+}
+for (const button of document.querySelectorAll('.download')) button.addEventListener('click', download);
