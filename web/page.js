@@ -122,7 +122,8 @@ function source(boxId, fileId, noteId) {
     state.bytes = null;
     $(noteId).textContent = '';
   });
-  return () => (state.bytes !== null ? state.bytes : encoder.encode($(boxId).value));
+  return () => (state.bytes !== null ? { bytes: state.bytes, name: state.name }
+                                     : { bytes: encoder.encode($(boxId).value), name: '' });
 }
 const fieldBookBytes = source('fieldbook', 'fieldbook-file', 'fieldbook-source');
 const pointsBytes = source('points', 'points-file', 'points-source');
@@ -148,13 +149,15 @@ const FORMATS = {
 };
 
 function batchRun(kind) {
-  const files = { 'dziennik.txt': lastBatch.fieldBook };
+  // One worker thread: the page's WebAssembly has no threads, and the worker is the
+  // page's second thread already.
+  const files = { [lastBatch.fieldBookName]: lastBatch.fieldBook };
   const args = ['--jobs', '1', ...lastBatch.options];
   if (lastBatch.points !== null) {
-    files['punkty.txt'] = lastBatch.points;
-    args.push('--points', 'punkty.txt');
+    files[lastBatch.pointsName] = lastBatch.points;
+    args.push('--points', lastBatch.pointsName);
   }
-  args.push(...FORMATS[kind].args, 'dziennik.txt');
+  args.push(...FORMATS[kind].args, lastBatch.fieldBookName);
   return run('batch', args, null, files);
 }
 
@@ -206,10 +209,18 @@ async function computeBatch() {
   outputBox.dataset.state = 'running';
   for (const button of document.querySelectorAll('.download')) button.disabled = true;
   downloads.clear();
+  const fieldBook = fieldBookBytes();
   const points = pointsBytes();
+  // The files keep the names they were chosen under, so the program's messages name
+  // them; the boxes' texts are dziennik.txt and punkty.txt.
+  const fieldBookName = fieldBook.name || 'dziennik.txt';
+  let pointsName = points.name || 'punkty.txt';
+  if (pointsName === fieldBookName) pointsName = 'punkty-' + pointsName;
   lastBatch = {
-    fieldBook: fieldBookBytes(),
-    points: points.length > 0 ? points : null,
+    fieldBook: fieldBook.bytes,
+    fieldBookName,
+    points: points.bytes.length > 0 ? points.bytes : null,
+    pointsName,
     options: splitOptions($('batch-options').value),
   };
   $('batch-progress').hidden = false;
