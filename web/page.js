@@ -251,8 +251,13 @@ async function computeBatch() {
 $('compute-batch').addEventListener('click', computeBatch);
 
 async function download(event) {
-  const kind = event.target.dataset.kind;
+  const button = event.target;
+  const kind = button.dataset.kind;
   const result = await output(kind);
+  // The program's messages of this run too: a format can fail where the table did not
+  // (a usage error of the options with this format, say).
+  button.dataset.exit = String(result.exitCode);
+  if (kind !== 'csv') $('batch-messages').textContent = utf8.decode(result.stderr);
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([result.stdout], { type: FORMATS[kind].type }));
   link.download = FORMATS[kind].file;
