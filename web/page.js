@@ -175,33 +175,39 @@ function showProgress(message) {
   $('batch-progress-text').textContent = `${message.rows} wierszy`;
 }
 
-// The first rows of the table; the whole output stays for the downloads.
-const SHOWN_ROWS = 1000;
+// The first rows of the table; the whole output stays for the downloads. The rows
+// go in a few at a time, one batch a frame: drawing them all at once would hold the
+// page for longer than a person notices.
+const SHOWN_ROWS = 200;
+const ROWS_A_FRAME = 20;
 
-function showTable(bytes) {
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+
+async function showTable(bytes) {
   const table = $('batch-table');
   table.textContent = '';
   let start = 0;
   let line = 0;
-  let header = null;
   while (start < bytes.length && line <= SHOWN_ROWS) {
     let end = bytes.indexOf(10, start);
     if (end < 0) end = bytes.length;
     const cells = utf8.decode(bytes.subarray(start, end)).replace(/\r$/, '').split(',');
     const row = table.insertRow();
-    if (header === null) {
-      header = cells;
+    if (line === 0) {
       for (const cell of cells) row.appendChild(document.createElement('th')).textContent = cell;
     } else {
       for (const cell of cells) row.insertCell().textContent = cell;
       row.dataset.nr = cells[0];
     }
     start = end + 1;
-    ++line;
+    if (++line % ROWS_A_FRAME === 0) await nextFrame();
   }
+}
+
+function countLines(bytes) {
   let total = 0;
   for (let i = 0; i < bytes.length; ++i) if (bytes[i] === 10) ++total;
-  return Math.max(total - 1, 0);
+  return total;
 }
 
 async function computeBatch() {
@@ -237,7 +243,7 @@ async function computeBatch() {
     outputBox.dataset.state = 'stopped';
     return;
   }
-  const rows = showTable(result.stdout);
+  const rows = Math.max(countLines(result.stdout) - 1, 0);
   $('batch-progress-text').textContent = '';
   $('batch-summary').textContent =
       `${rows} wierszy wyników w ${seconds.toFixed(2)} s` + (rows > SHOWN_ROWS ? `, pokazano ${SHOWN_ROWS}` : '');
@@ -245,6 +251,7 @@ async function computeBatch() {
   outputBox.dataset.rows = String(rows);
   outputBox.dataset.seconds = String(seconds);
   for (const button of document.querySelectorAll('.download')) button.disabled = false;
+  await showTable(result.stdout);
   outputBox.dataset.state = 'done';
 }
 
