@@ -215,6 +215,10 @@ async function computeBatch() {
   outputBox.dataset.state = 'running';
   for (const button of document.querySelectorAll('.download')) button.disabled = true;
   downloads.clear();
+  reportDocument = null;
+  $('show-sketch').disabled = true;
+  $('sketch').textContent = '';
+  $('sketch-note').textContent = '';
   const fieldBook = fieldBookBytes();
   const points = pointsBytes();
   // The files keep the names they were chosen under, so the program's messages name
@@ -252,10 +256,58 @@ async function computeBatch() {
   outputBox.dataset.seconds = String(seconds);
   for (const button of document.querySelectorAll('.download')) button.disabled = false;
   await showTable(result.stdout);
+  $('show-sketch').disabled = false;
   outputBox.dataset.state = 'done';
 }
 
 $('compute-batch').addEventListener('click', computeBatch);
+
+// ---- The sketch of a chosen point ------------------------------------------------
+
+// The sketches are the batch program's own: each point's section of its HTML report
+// holds one, drawn by the C++ sketch renderer. The report of a long run would be too
+// large for a page to hold, so the sketches are offered up to this many rows.
+const SKETCH_ROWS = 5000;
+let reportDocument = null;
+
+async function showSketch(nr) {
+  const box = $('sketch');
+  box.textContent = '';
+  $('sketch-note').textContent = '';
+  for (const row of document.querySelectorAll('#batch-table tr.chosen')) row.classList.remove('chosen');
+  const row = document.querySelector(`#batch-table tr[data-nr="${CSS.escape(nr)}"]`);
+  if (row) row.classList.add('chosen');
+  if (Number($('batch-output').dataset.rows) > SKETCH_ROWS) {
+    $('sketch-note').textContent = `Szkice są dostępne dla dzienników do ${SKETCH_ROWS} wierszy.`;
+    box.dataset.state = 'too-many';
+    return;
+  }
+  box.dataset.state = 'running';
+  if (reportDocument === null) {
+    const result = await output('html');
+    reportDocument = new DOMParser().parseFromString(utf8.decode(result.stdout), 'text/html');
+  }
+  const section = reportDocument.querySelector(`section[data-nr="${CSS.escape(nr)}"]`);
+  const svg = section ? section.querySelector('svg') : null;
+  if (svg === null) {
+    $('sketch-note').textContent = section ? `Punkt ${nr} nie ma szkicu (nie został obliczony).`
+                                           : `W wynikach nie ma punktu ${nr}.`;
+    box.dataset.state = 'none';
+    return;
+  }
+  box.appendChild(document.importNode(svg, true));
+  box.dataset.state = 'shown';
+  box.dataset.nr = nr;
+}
+
+$('batch-table').addEventListener('click', (event) => {
+  const row = event.target.closest('tr[data-nr]');
+  if (row) {
+    $('sketch-nr').value = row.dataset.nr;
+    showSketch(row.dataset.nr);
+  }
+});
+$('show-sketch').addEventListener('click', () => showSketch($('sketch-nr').value.trim()));
 
 async function download(event) {
   const button = event.target;
