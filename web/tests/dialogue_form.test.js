@@ -86,3 +86,46 @@ test('the dialogue case table through the form', async (t) => {
     await browser.close();
   }
 });
+
+// What the table cannot show: a field left empty (or blank) among filled ones reads as
+// 0, where a console would skip the empty line and read the next entry into it. The
+// page must answer as the console program (WCIECIE_NATIVE_DIALOGUE) does when 0 is
+// typed there.
+const FORM_ONLY = [
+  { name: 'empty-second-field', fields: ['5000', '', '5300', '5400', '60', '55'],
+    console: '5000\n0\n5300\n5400\n60\n55\n\n' },
+  { name: 'blank-fourth-field', fields: ['1000', '2000', '1250', ' \t ', '50', '50'],
+    console: '1000\n2000\n1250\n0\n50\n50\n\n' },
+  { name: 'only-the-angles', fields: ['', '', '', '', '60', '55'],
+    console: '0\n0\n0\n0\n60\n55\n\n' },
+];
+
+test('empty fields among filled ones read as 0', async (t) => {
+  const { execFileSync } = require('child_process');
+  const dialogue = process.env.WCIECIE_NATIVE_DIALOGUE;
+  assert.ok(dialogue, 'WCIECIE_NATIVE_DIALOGUE names the console program');
+  const runConsole = (input) => {
+    try {
+      return { stdout: execFileSync(dialogue, [], { input, stdio: ['pipe', 'pipe', 'ignore'] }).toString('latin1'), exit: 0 };
+    } catch (e) {
+      return { stdout: e.stdout.toString('latin1'), exit: e.status };
+    }
+  };
+  const browser = await launch();
+  const { page } = await openPage(browser);
+  try {
+    for (const c of FORM_ONLY) {
+      await t.test(c.name, async () => {
+        for (let i = 0; i < FIELDS.length; ++i) await page.fill('#' + FIELDS[i], c.fields[i]);
+        await page.$eval('#dialogue-output', (e) => { e.dataset.state = 'waiting'; });
+        await page.click('#compute-point');
+        const output = await page.waitForSelector('#dialogue-output:not([data-state="waiting"]):not([data-state="running"])');
+        const expected = runConsole(c.console);
+        assert.strictEqual(await page.textContent('#dialogue-transcript'), expected.stdout);
+        assert.strictEqual(Number(await output.getAttribute('data-exit')), expected.exit);
+      });
+    }
+  } finally {
+    await browser.close();
+  }
+});
