@@ -1,11 +1,14 @@
 #include "app/batch/field_book.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "app/batch/line_reader.h"
 #include "app/batch/message_text.h"
 #include "app/batch/messages.h"
+#include "app/batch/report_date.h"
 #include "app/batch/texts.h"
 
 namespace batch {
@@ -41,6 +44,14 @@ FieldBookRun::FieldBookRun(const Options& options, PointMap known, OutputSink& s
       writer_(sink, styleOf(options), outputName(options), progress_),
       groups_(options.quality, *this) {
   referenceForm_ = !options.pointsFiles.empty();
+  if (options.format == Format::Html) {
+    HtmlReport& report = writer_.report();
+    report.inputs = options.inputs;
+    report.pointsFiles = options.pointsFiles;
+    report.date = reportDate(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+    report.quality = options.quality;
+    report.language = language();
+  }
   jobs_ = options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency());
   if (jobs_ < 1) jobs_ = 1;
 }
@@ -62,7 +73,7 @@ void FieldBookRun::process(std::vector<Input>& inputs) {
   }
   drain();
   groups_.finish();
-  writer_.finish();
+  writer_.finish({groups_.rowsRead(), groups_.pointsComputed(), groups_.weak(), groups_.failed()});
 }
 
 bool FieldBookRun::summarise() {
@@ -205,6 +216,10 @@ void FieldBookRun::computeRow(const Input& input, std::uint64_t number, std::str
   } else {
     computeDetermination(row_, options_.quality, single_);
   }
+  if (referenceForm_) {
+    single_.a.assign(row_.a.data(), row_.a.size());
+    single_.b.assign(row_.b.data(), row_.b.size());
+  }
   groups_.add({&input.name, number}, row_.nr, single_);
 }
 
@@ -254,9 +269,10 @@ void FieldBookRun::failedRow(const RowPlace& place, std::string_view nr,
   writer_.failedRow(nr, reason);
 }
 
-void FieldBookRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point) {
+void FieldBookRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
+                             const std::vector<const Determination*>& group) {
   if (!point.weak.empty()) report(place, nr, point.weak);
-  writer_.point(nr, point);
+  writer_.point(nr, point, group);
   // A computed point joins the known ones: a later row may use it as A or B.
   if (referenceForm_) known_[std::string(nr)] = KnownPoint{point.xP, point.yP};
 }
