@@ -33,6 +33,9 @@ constexpr char STYLE[] =
     ".report-body { display: flex; gap: 6mm; align-items: flex-start; }\n"
     ".report-sketch svg { width: 72mm; height: 72mm; display: block; }\n"
     ".report-overview svg { width: 150mm; height: 150mm; display: block; }\n"
+    // The sketches' scale bar and north arrow share their line's class with their
+    // label, whose stroke would blur it in print.
+    "svg text.scale-bar, svg text.north-arrow { stroke: none; }\n"
     ".status-weak h2, .status-weak .report-status { color: #a50; }\n"
     ".status-failed h2, .status-failed .report-status { color: #b00; }\n";
 
@@ -55,6 +58,8 @@ class Document {
     return report_.quality.angles == AngleUnit::Gon ? "cc" : "\u2033";
   }
 
+  // The names of input files, "-" standard input.
+  void files(std::string_view label, const std::vector<std::string>& names);
   void heading();
   void settings();
   void overview();
@@ -101,35 +106,27 @@ void Document::embed(const std::string& svg) {
   out_ += text;
 }
 
-void Document::heading() {
-  out_ += "<header>\n<h1>";
-  out_ += word("Forward intersections");
-  out_ += "</h1>\n<p>";
-  out_ += word("Field books");
+void Document::files(std::string_view label, const std::vector<std::string>& names) {
+  out_ += "<p>";
+  out_ += word(label);
   out_ += ": ";
   bool first = true;
-  for (const std::string& input : report_.inputs) {
+  for (const std::string& name : names) {
     if (!first) out_ += ", ";
     first = false;
     out_ += "<span class=\"report-input\">";
-    out_ += input == "-" ? word("standard input") : htmlText(input);
+    out_ += name == "-" ? word("standard input") : htmlText(name);
     out_ += "</span>";
   }
   out_ += "</p>\n";
-  if (!report_.pointsFiles.empty()) {
-    out_ += "<p>";
-    out_ += word("Known points");
-    out_ += ": ";
-    first = true;
-    for (const std::string& file : report_.pointsFiles) {
-      if (!first) out_ += ", ";
-      first = false;
-      out_ += "<span class=\"report-input\">";
-      out_ += htmlText(file);
-      out_ += "</span>";
-    }
-    out_ += "</p>\n";
-  }
+}
+
+void Document::heading() {
+  out_ += "<header>\n<h1>";
+  out_ += word("Forward intersections");
+  out_ += "</h1>\n";
+  files("Field books", report_.inputs);
+  if (!report_.pointsFiles.empty()) files("Known points", report_.pointsFiles);
   out_ += "<p>";
   out_ += word("Date");
   out_ += ": <time class=\"report-date\">";

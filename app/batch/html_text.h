@@ -9,8 +9,9 @@ namespace batch {
 
 // `text` safe as an element's content and inside a quoted attribute alike: the bytes
 // a message writes as \xNN (controls, and bytes of no UTF-8 character; see
-// escapedText) so written here too, then & < > " ' as character references. A line
-// end of the input thereby never reaches the document's own lines.
+// escapedText) so written here too, then & < > " ' as character references
+// (&apos; for the last). A line end of the input thereby never reaches the
+// document's own lines.
 std::string htmlText(std::string_view text);
 
 }  // namespace batch

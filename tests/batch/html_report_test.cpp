@@ -27,7 +27,7 @@ struct EscapeCase {
 TEST(HtmlText, InputTextsCannotBecomeMarkup) {
   const EscapeCase cases[] = {
       {"markup", "<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
-      {"both quotes, for attributes", "a\"b'c", "a&quot;b&#39;c"},
+      {"both quotes, for attributes", "a\"b'c", "a&quot;b&apos;c"},
       {"UTF-8 kept as it is", "\u0141\u00f3d\u017a-\u03b1", "\u0141\u00f3d\u017a-\u03b1"},
       {"line ends and controls visible, never the document's own", std::string("a\r\nb\tc\x1b", 7),
        "a\\x0D\\x0Ab\\x09c\\x1B"},
