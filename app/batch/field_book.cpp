@@ -266,13 +266,13 @@ void FieldBookRun::report(const RowPlace& place, std::string_view nr, const std:
 void FieldBookRun::failedRow(const RowPlace& place, std::string_view nr,
                              const std::string& reason) {
   report(place, nr, reason);
-  writer_.failedRow(nr, reason);
+  writer_.failedRow(place, nr, reason);
 }
 
 void FieldBookRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
                              const std::vector<const Determination*>& group) {
   if (!point.weak.empty()) report(place, nr, point.weak);
-  writer_.point(nr, point, group);
+  writer_.point(place, nr, point, group);
   // A computed point joins the known ones: a later row may use it as A or B.
   if (referenceForm_) known_[std::string(nr)] = KnownPoint{point.xP, point.yP};
 }

@@ -326,6 +326,12 @@ void Document::entry(const ReportEntry& entry) {
   } else {
     out_ += htmlText(localizedIn(entry.point.weak, report_.language));
   }
+  out_ += "</p>\n<p class=\"report-place\">";
+  out_ += word(entry.failed ? "Row" : "First row");
+  out_ += ": ";
+  out_ += htmlText(entry.input);
+  out_ += ':';
+  out_ += std::to_string(entry.line);
   out_ += "</p>\n";
   if (!entry.failed) {
     determinations(entry);

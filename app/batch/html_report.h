@@ -20,6 +20,9 @@ struct ReportCounts {
 // A computed point with the determinations it comes from, or a failed row.
 struct ReportEntry {
   std::string nr;
+  // Where its row stands (a point's: its first row): the input's name and line.
+  std::string input;
+  std::uint64_t line = 0;
   bool failed = false;
   std::string reason;  // a failed row's, in English as the results keep it
   PointResult point;

@@ -8,6 +8,7 @@
 
 #include "app/batch/html_report.h"
 #include "app/batch/output_format.h"
+#include "app/batch/point_groups.h"
 #include "app/batch/progress.h"
 #include "app/batch/safe_output.h"
 
@@ -26,9 +27,10 @@ class ResultsWriter {
   // first point.
   HtmlReport& report() { return report_; }
 
-  void point(std::string_view nr, const PointResult& point,
+  // `place` (of the row, or of a point's first row) and `group` are the report's.
+  void point(const RowPlace& place, std::string_view nr, const PointResult& point,
              const std::vector<const Determination*>& group);
-  void failedRow(std::string_view nr, std::string_view reason);
+  void failedRow(const RowPlace& place, std::string_view nr, std::string_view reason);
   // Writes everything still held (and the header of an empty table); the report
   // closes with the run's counts.
   void finish(const ReportCounts& counts);
@@ -40,6 +42,7 @@ class ResultsWriter {
   // Hands the held lines to the output once they fill a block (or `all`); a failed
   // write ends the run with exit code 1, the output abandoned.
   void writeOut(bool all);
+  ReportEntry& reportEntry(const RowPlace& place, std::string_view nr);
 
   OutputSink& sink_;
   OutputStyle style_;

@@ -175,6 +175,8 @@ constexpr TextPair TEXTS[] = {
     {"Check difference", "R\u00f3\u017cnica kontrolna"},
     {"Error ellipse", "Elipsa b\u0142\u0119du"},
     {"Summary", "Podsumowanie"},
+    {"Row", "Wiersz"},
+    {"First row", "Pierwszy wiersz"},
     // The progress line, a format of snprintf.
     {"\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left",
      "\r%llu wierszy, %3.0f%%, %.0f wierszy/s, zosta\u0142o %.0f s"},

@@ -77,6 +77,16 @@ TEST_F(HtmlOutput, MessagesAndExitCodeThoseOfTheList) {
   for (const char* nr : {"201", "203", "205", "206", "207"})
     EXPECT_NE(html.out.find(std::string("data-nr=\"") + nr + "\""), std::string::npos) << nr;
   EXPECT_NE(html.out.find("6 rows read, 4 points computed, 1 weak, 1 failed"), std::string::npos);
+  // Each with the place of its (first) row, as the messages name it.
+  for (const auto& [nr, place] : {std::pair{"201", "First row: fieldbook.txt:3<"},
+                                  std::pair{"205", "First row: fieldbook.txt:6<"},
+                                  std::pair{"207", "Row: fieldbook.txt:8<"}}) {
+    // The section's own attribute, not the overview's marks.
+    const std::size_t start = html.out.find(std::string("data-nr=\"") + nr + "\">");
+    const std::size_t end = html.out.find("</section>", start);
+    ASSERT_NE(start, std::string::npos) << nr;
+    EXPECT_NE(html.out.substr(start, end - start).find(place), std::string::npos) << nr;
+  }
   // The list's coordinates, as it prints them.
   for (const char* figure : {"5360.120", "4720.450", "4300.000", "2400.004", "4850.000"})
     EXPECT_NE(html.out.find(std::string(">") + figure + "<"), std::string::npos) << figure;

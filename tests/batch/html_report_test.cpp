@@ -88,6 +88,8 @@ class HtmlReportTest : public ::testing::Test {
     addPoint("205", {{5600, 4900, 5000, 5000, 79.9865, 106.2291}});
     ReportEntry& failed = report.entries.emplace_back();
     failed.nr = "<x&y>";
+    failed.input = "book <1> & \"2\".txt";
+    failed.line = 8;
     failed.failed = true;
     failed.reason = "unknown point: 109";
     report.counts = {4, 2, 1, 1};
@@ -184,6 +186,7 @@ TEST_F(HtmlReportTest, StatusesSketchesAndSummary) {
   const std::string_view failed = section(html, "&lt;x&amp;y&gt;");
   ASSERT_FALSE(failed.empty());
   EXPECT_NE(failed.find("failed: unknown point: 109"), std::string_view::npos);
+  EXPECT_NE(failed.find("Row: book &lt;1&gt; &amp; &quot;2&quot;.txt:8<"), std::string_view::npos);
   // A failed row has no position, so no figures and no sketch of its own.
   EXPECT_EQ(failed.find("<svg"), std::string_view::npos);
   EXPECT_EQ(failed.find("figure"), std::string_view::npos);
