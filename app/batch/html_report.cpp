@@ -58,6 +58,8 @@ class Document {
     return report_.quality.angles == AngleUnit::Gon ? "cc" : "\u2033";
   }
 
+  // <section class=...><h2>title</h2>, the title in the report's language.
+  void openSection(std::string_view className, std::string_view title);
   // The names of input files, "-" standard input.
   void files(std::string_view label, const std::vector<std::string>& names);
   void heading();
@@ -106,6 +108,14 @@ void Document::embed(const std::string& svg) {
   out_ += text;
 }
 
+void Document::openSection(std::string_view className, std::string_view title) {
+  out_ += "<section class=\"";
+  out_ += className;
+  out_ += "\">\n<h2>";
+  out_ += word(title);
+  out_ += "</h2>\n";
+}
+
 void Document::files(std::string_view label, const std::vector<std::string>& names) {
   out_ += "<p>";
   out_ += word(label);
@@ -136,9 +146,8 @@ void Document::heading() {
 
 void Document::settings() {
   const QualitySettings& quality = report_.quality;
-  out_ += "<section class=\"report-settings\">\n<h2>";
-  out_ += word("Settings");
-  out_ += "</h2>\n<table>\n";
+  openSection("report-settings", "Settings");
+  out_ += "<table>\n";
   const char* unitName = quality.angles == AngleUnit::Gon      ? "grads (gon)"
                          : quality.angles == AngleUnit::Degree ? "decimal degrees"
                                                                : "degrees, minutes, seconds";
@@ -196,9 +205,7 @@ void Document::overview() {
     }
     points.push_back(point);
   }
-  out_ += "<section class=\"report-overview\">\n<h2>";
-  out_ += word("Overview");
-  out_ += "</h2>\n";
+  openSection("report-overview", "Overview");
   embed(sketch::renderOverview(points));
   out_ += "</section>\n";
 }
@@ -345,9 +352,8 @@ void Document::entry(const ReportEntry& entry) {
 
 void Document::summary() {
   const ReportCounts& counts = report_.counts;
-  out_ += "<section class=\"report-summary\">\n<h2>";
-  out_ += word("Summary");
-  out_ += "</h2>\n<p>";
+  openSection("report-summary", "Summary");
+  out_ += "<p>";
   out_ += word(std::to_string(counts.rows) + " rows read, " + std::to_string(counts.points) +
                " points computed, " + std::to_string(counts.weak) + " weak, " +
                std::to_string(counts.failed) + " failed");
