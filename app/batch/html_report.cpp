@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/batch/html_text.h"
+#include "app/batch/message_text.h"
 #include "app/batch/output_format.h"
 #include "numerics/number_text.h"
 #include "sketch/intersection_sketch.h"
@@ -79,6 +80,12 @@ class Document {
   const HtmlReport& report_;
   std::string out_;
 };
+
+// A point number for a sketch, which escapes markup but takes the bytes as they are:
+// its controls and bytes of no UTF-8 character shown as the tables show them.
+std::string visible(std::string_view nr) {
+  return escapedText(nr);
+}
 
 std::string figureOf(double value, int decimals) {
   return std::string(trimmedText(realToText(value, 0, decimals)));
@@ -178,7 +185,7 @@ void Document::overview() {
     if (newPoints.count(name) && !name.empty()) return;
     if (!stations.insert({name, name.empty() ? x : 0, name.empty() ? y : 0}).second) return;
     sketch::OverviewPoint point;
-    point.point = {name, x, y};
+    point.point = {visible(name), x, y};
     point.kind = sketch::OverviewKind::Control;
     points.push_back(point);
   };
@@ -190,7 +197,7 @@ void Document::overview() {
   for (const ReportEntry& entry : report_.entries) {
     sketch::OverviewPoint point;
     point.kind = sketch::OverviewKind::New;
-    point.point.nr = entry.nr;
+    point.point.nr = visible(entry.nr);
     if (entry.failed) {
       point.status = sketch::PointStatus::Failed;
       point.hasPosition = false;
@@ -278,11 +285,11 @@ void Document::result(const ReportEntry& entry) {
 
 void Document::sketch(const ReportEntry& entry) {
   sketch::IntersectionInput input;
-  input.nr = entry.nr;
+  input.nr = visible(entry.nr);
   for (const Determination& d : entry.determinations) {
     sketch::SketchDetermination drawn;
-    drawn.a = {d.a.empty() ? "A" : d.a, d.data.xA, d.data.yA};
-    drawn.b = {d.b.empty() ? "B" : d.b, d.data.xB, d.data.yB};
+    drawn.a = {d.a.empty() ? "A" : visible(d.a), d.data.xA, d.data.yA};
+    drawn.b = {d.b.empty() ? "B" : visible(d.b), d.data.xB, d.data.yB};
     drawn.alphaGon = d.data.alpha;
     drawn.betaGon = d.data.beta;
     drawn.gammaGon = d.gammaGon;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/batch/message_text.h"
 #include "batch_run.h"
 
 namespace {
@@ -103,6 +104,33 @@ TEST_F(HtmlOutput, NamesFromTheCommandLineEscaped) {
                             "d\xc5\xba.txt"),
             std::string::npos);
   EXPECT_EQ(result.out.find("<b>"), std::string::npos);
+}
+
+// Point numbers are the field book's bytes: markup, quotes, UTF-8, a byte of no
+// character. None may reach the document as markup or as a broken character, in the
+// tables, the sketches or the overview alike.
+TEST_F(HtmlOutput, PointNumbersNeverMarkupNorBrokenCharacters) {
+  writeFile(folder.path() / "rows.txt",
+            "<script>x\xff 5000 5000 5300 5400 60 55\n"
+            "\"'&\xc5\x81</svg> 5000 5000 5300 5400 61 54\n"
+            "<b> 5000 5000 5000 5000 60 55\n");
+  const RunResult result = run({"rows.txt"});
+  EXPECT_EQ(result.exitCode, 1);  // <b>: control points coincide
+  for (const char* raw : {"<script", "</svg> ", "<b>", "\xff"})
+    EXPECT_EQ(result.out.find(raw), std::string::npos) << raw;
+  for (const char* escaped :
+       {"&lt;script&gt;x\\xFF", "&quot;&apos;&amp;\xc5\x81&lt;/svg&gt;", "&lt;b&gt;"})
+    EXPECT_NE(result.out.find(escaped), std::string::npos) << escaped;
+  bool wellFormed = true;
+  batch::forEachCharacter(result.out, [&](std::string_view, bool good) { wellFormed &= good; });
+  EXPECT_TRUE(wellFormed);
+  // Every sketch's element is closed: as many </svg> as <svg.
+  std::size_t opened = 0, closed = 0;
+  for (std::size_t at = 0; (at = result.out.find("<svg", at)) != std::string::npos; ++at) ++opened;
+  for (std::size_t at = 0; (at = result.out.find("</svg>", at)) != std::string::npos; ++at)
+    ++closed;
+  EXPECT_EQ(opened, 3u);  // the overview and two points
+  EXPECT_EQ(closed, opened);
 }
 
 TEST_F(HtmlOutput, IntoAFileStandardOutputEmpty) {
