@@ -5,6 +5,7 @@
 // belong to other forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -91,6 +92,27 @@ TEST_F(HtmlOutput, MessagesAndExitCodeThoseOfTheList) {
   // The list's coordinates, as it prints them.
   for (const char* figure : {"5360.120", "4720.450", "4300.000", "2400.004", "4850.000"})
     EXPECT_NE(html.out.find(std::string(">") + figure + "<"), std::string::npos) << figure;
+}
+
+// The overview: each station the rows use once (101 serves four rows), the unused 104
+// not at all, and 201 and 203, computed before they serve as stations of 206, as new
+// points only.
+TEST_F(HtmlOutput, OverviewDrawsEachStationOnce) {
+  const std::string html = run(WORKED).out;
+  const std::size_t start = html.find("<section class=\"report-overview\">");
+  ASSERT_NE(start, std::string::npos);
+  const std::string overview = html.substr(start, html.find("</section>", start) - start);
+  std::vector<std::string> controls;
+  const std::string mark = "<circle class=\"point control\" data-nr=\"";
+  for (std::size_t at = overview.find(mark); at != std::string::npos;
+       at = overview.find(mark, at + 1)) {
+    const std::size_t nr = at + mark.size();
+    controls.push_back(overview.substr(nr, overview.find('"', nr) - nr));
+  }
+  std::sort(controls.begin(), controls.end());
+  EXPECT_EQ(controls, (std::vector<std::string>{"101", "102", "103"}));
+  for (const char* nr : {"201", "203", "205", "206"})
+    EXPECT_NE(overview.find(std::string("data-nr=\"") + nr + "\""), std::string::npos) << nr;
 }
 
 TEST_F(HtmlOutput, NamesFromTheCommandLineEscaped) {
