@@ -13,6 +13,13 @@ batch=$(realpath "$4") examples=$(realpath "$5")
 WORKED_PAGES=3
 A4_SIZE='594.96 x 841.92 pts (A4)'
 
+# A cross build's program runs under the emulator the test names (words separated by
+# blanks); a native one directly.
+read -ra emulator <<<"${WCIECIE_TEST_EMULATOR:-}"
+run_batch() {
+  "${emulator[@]}" "$batch" "$@"
+}
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -45,11 +52,11 @@ csv_points() {
 cp "$examples/points.txt" "$examples/fieldbook.txt" "$work/"
 cd "$work"
 set +e
-SOURCE_DATE_EPOCH=1700000000 "$batch" --format html -o worked.html --points points.txt fieldbook.txt 2>/dev/null
+SOURCE_DATE_EPOCH=1700000000 run_batch --format html -o worked.html --points points.txt fieldbook.txt 2>/dev/null
 status=$?
 set -e
 [[ $status == 1 ]] || fail "worked example: exit code $status, not 1 (207 fails)"
-"$batch" --format csv --points points.txt fieldbook.txt 2>/dev/null | csv_points >worked.points || true
+run_batch --format csv --points points.txt fieldbook.txt 2>/dev/null | csv_points >worked.points || true
 [[ $(wc -l <worked.points) == 4 ]] || fail "worked example: $(wc -l <worked.points) points in the CSV, not 4"
 print_pdf "$work/worked.html" worked.pdf || { fail "worked example: no PDF"; exit 1; }
 pages=$("$pdfinfo" worked.pdf | sed -n 's/^Pages: *//p')
@@ -73,9 +80,9 @@ points=12
 for ((i = 1; i <= points; i++)); do
   printf 'Q%d 5000 5000 5300 5400 %d.%04d 55.0000 10 10\n' "$i" $((40 + 3 * i)) $((1000 + 37 * i))
 done >many.txt
-SOURCE_DATE_EPOCH=1700000000 "$batch" --format html -o many.html many.txt 2>/dev/null ||
+SOURCE_DATE_EPOCH=1700000000 run_batch --format html -o many.html many.txt 2>/dev/null ||
   fail "many points: exit code $?"
-"$batch" --format csv many.txt 2>/dev/null | csv_points >many.points
+run_batch --format csv many.txt 2>/dev/null | csv_points >many.points
 print_pdf "$work/many.html" many.pdf || { fail "many points: no PDF"; exit 1; }
 many_pages=$("$pdfinfo" many.pdf | sed -n 's/^Pages: *//p')
 ((many_pages >= 3)) || fail "many points: only $many_pages pages; the check needs a few"
