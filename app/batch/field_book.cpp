@@ -216,15 +216,12 @@ void FieldBookRun::computeRow(const Input& input, std::uint64_t number, std::str
   } else {
     computeDetermination(row_, options_.quality, single_);
   }
-  if (referenceForm_) {
-    single_.a.assign(row_.a.data(), row_.a.size());
-    single_.b.assign(row_.b.data(), row_.b.size());
-  }
   groups_.add({&input.name, number}, row_.nr, single_);
 }
 
 // A and B by number; the new point must not be known already.
 void FieldBookRun::resolveReferences() {
+  single_.a = single_.b = nullptr;
   if (known_.count(std::string(row_.nr))) {
     row_.failure = "point defined twice: " + quotedField(row_.nr);
     return;
@@ -239,6 +236,10 @@ void FieldBookRun::resolveReferences() {
     row_.failure = "unknown point: " + quotedField(row_.b);
     return;
   }
+  // The map's keys stay where they are while points are added: the report names
+  // the stations by them.
+  single_.a = &a->first;
+  single_.b = &b->first;
   row_.xA = a->second.x;
   row_.yA = a->second.y;
   row_.xB = b->second.x;

@@ -87,6 +87,11 @@ std::string visible(std::string_view nr) {
   return escapedText(nr);
 }
 
+// A station's name, empty for an inline row's.
+std::string nameOf(const std::string* name) {
+  return name ? *name : std::string();
+}
+
 std::string figureOf(double value, int decimals) {
   return std::string(trimmedText(realToText(value, 0, decimals)));
 }
@@ -191,8 +196,8 @@ void Document::overview() {
   };
   for (const ReportEntry& entry : report_.entries)
     for (const Determination& d : entry.determinations) {
-      station(d.a, d.data.xA, d.data.yA);
-      station(d.b, d.data.xB, d.data.yB);
+      station(nameOf(d.a), d.data.xA, d.data.yA);
+      station(nameOf(d.b), d.data.xB, d.data.yB);
     }
   for (const ReportEntry& entry : report_.entries) {
     sketch::OverviewPoint point;
@@ -236,12 +241,12 @@ void Document::determinations(const ReportEntry& entry) {
   const AngleUnit angles = report_.quality.angles;
   for (const Determination& d : entry.determinations) {
     out_ += "<tr><td>" + std::to_string(++number) + "</td><td>";
-    out_ += htmlText(d.a);
+    out_ += htmlText(nameOf(d.a));
     out_ += "</td>";
     cell(coordinateText(d.data.xA, report_.decimals));
     cell(coordinateText(d.data.yA, report_.decimals));
     out_ += "<td>";
-    out_ += htmlText(d.b);
+    out_ += htmlText(nameOf(d.b));
     out_ += "</td>";
     cell(coordinateText(d.data.xB, report_.decimals));
     cell(coordinateText(d.data.yB, report_.decimals));
@@ -288,8 +293,8 @@ void Document::sketch(const ReportEntry& entry) {
   input.nr = visible(entry.nr);
   for (const Determination& d : entry.determinations) {
     sketch::SketchDetermination drawn;
-    drawn.a = {d.a.empty() ? "A" : visible(d.a), d.data.xA, d.data.yA};
-    drawn.b = {d.b.empty() ? "B" : visible(d.b), d.data.xB, d.data.yB};
+    drawn.a = {d.a ? visible(*d.a) : "A", d.data.xA, d.data.yA};
+    drawn.b = {d.b ? visible(*d.b) : "B", d.data.xB, d.data.yB};
     drawn.alphaGon = d.data.alpha;
     drawn.betaGon = d.data.beta;
     drawn.gammaGon = d.gammaGon;
