@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geodesy/accuracy.h"
+#include "geodesy/plane_trig.h"
 #include "sketch/frame.h"
 #include "sketch/point_marks.h"
 #include "sketch/svg_text.h"
@@ -28,7 +29,7 @@ Direction towards(PagePoint from, PagePoint to) {
 }
 
 double pageDistance(PagePoint p, PagePoint q) {
-  return std::hypot(q.left - p.left, q.down - p.down);
+  return hypotenuse(q.left - p.left, q.down - p.down);
 }
 
 // The angle at `vertex` between the directions to `one` and `other` as an arc, the
@@ -50,7 +51,7 @@ void drawAngle(SvgWriter& svg, PagePoint vertex, PagePoint one, PagePoint other,
   std::string arcClass = std::string("arc arc-") + name;
   svg.empty("path", attr("class", arcClass) + attr("data-nr", nr) + attr("d", path));
   Direction mid{u.dx + v.dx, u.dy + v.dy};
-  double midLength = std::hypot(mid.dx, mid.dy);
+  double midLength = hypotenuse(mid.dx, mid.dy);
   if (midLength > 1e-9) {
     mid.dx /= midLength;
     mid.dy /= midLength;
