@@ -298,6 +298,12 @@ void Document::sketch(const ReportEntry& entry) {
     drawn.alphaGon = d.data.alpha;
     drawn.betaGon = d.data.beta;
     drawn.gammaGon = d.gammaGon;
+    // In the unit of the report's tables: a sketch in grads beside a table in
+    // degrees would mislead.
+    const AngleUnit angles = report_.quality.angles;
+    drawn.alphaText = angleText(d.data.alpha, angles) + " " + angleUnit();
+    drawn.betaText = angleText(d.data.beta, angles) + " " + angleUnit();
+    drawn.gammaText = angleText(d.gammaGon, angles) + " " + angleUnit();
     drawn.ok = true;
     drawn.xP = d.data.xP;
     drawn.yP = d.data.yP;

@@ -255,6 +255,9 @@ TEST_F(HtmlReportTest, SettingsInTheUnitOfTheAngles) {
   // The rows' angles in degrees too: 201's alpha of 46.5841 gon.
   EXPECT_NE(html.find(angleText(46.5841, AngleUnit::Degree)), std::string::npos);
   EXPECT_EQ(angleText(46.5841, AngleUnit::Degree), "41.9257");
+  // The sketch labels its arcs in the tables' unit, not in grads.
+  EXPECT_NE(html.find("\u03b1 = 41.9257 deg</text>"), std::string::npos);
+  EXPECT_EQ(html.find("\u03b1 = 46.5841"), std::string::npos);
 }
 
 }  // namespace
