@@ -42,11 +42,16 @@ PagePoint Frame::map(double x, double y) const {
           offsetDown_ + (xMax_ / 2 - x / 2) * scale_ * 2};
 }
 
+// The power of ten and the decimals are found by exact steps of ten rather than the
+// C library's logarithm and power, whose last bits differ between libraries: every
+// build of the report (the browser's included) draws the same scale bar.
 double roundLengthBelow(double limit) {
-  double power = std::pow(10.0, std::floor(std::log10(limit)));
-  // log10 may land a hair off for an exact power: correct by one step either way.
-  if (power > limit) power /= 10;
-  if (power * 10 <= limit) power *= 10;
+  // What the logarithm gave outside the contract: NaN below 0, 0 and infinity as they are.
+  if (std::isnan(limit) || limit < 0) return NAN;
+  if (limit == 0 || std::isinf(limit)) return limit;
+  double power = 1;
+  while (power * 10 <= limit) power *= 10;
+  while (power > limit && power / 10 > 0) power /= 10;
   for (double step : {5.0, 2.0, 1.0}) {
     if (step * power <= limit) return step * power;
   }
@@ -55,7 +60,8 @@ double roundLengthBelow(double limit) {
 
 std::string roundLengthText(double length) {
   // As many decimals as a length below 1 needs: 0.05, not 0.
-  int decimals = length >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(length) - 1e-9));
+  int decimals = 0;
+  for (double scaled = length; scaled < 1 - 1e-9 && scaled > 0; scaled *= 10) ++decimals;
   return figure(length, decimals);
 }
 

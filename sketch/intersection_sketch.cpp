@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geodesy/accuracy.h"
+#include "geodesy/plane_trig.h"
 #include "sketch/frame.h"
 #include "sketch/point_marks.h"
 #include "sketch/svg_text.h"
@@ -28,14 +29,15 @@ Direction towards(PagePoint from, PagePoint to) {
 }
 
 double pageDistance(PagePoint p, PagePoint q) {
-  return std::hypot(q.left - p.left, q.down - p.down);
+  return hypotenuse(q.left - p.left, q.down - p.down);
 }
 
 // The angle at `vertex` between the directions to `one` and `other` as an arc, the
 // short way round (a triangle's angle is below a half circle), with its value beside
 // it on the bisector.
 void drawAngle(SvgWriter& svg, PagePoint vertex, PagePoint one, PagePoint other, const char* name,
-               const char* symbol, double valueGon, const std::string& nr) {
+               const char* symbol, double valueGon, const std::string& text,
+               const std::string& nr) {
   Direction u = towards(vertex, one), v = towards(vertex, other);
   double radius = std::min(ARC_RADIUS_PX,
                            0.3 * std::min(pageDistance(vertex, one), pageDistance(vertex, other)));
@@ -50,7 +52,7 @@ void drawAngle(SvgWriter& svg, PagePoint vertex, PagePoint one, PagePoint other,
   std::string arcClass = std::string("arc arc-") + name;
   svg.empty("path", attr("class", arcClass) + attr("data-nr", nr) + attr("d", path));
   Direction mid{u.dx + v.dx, u.dy + v.dy};
-  double midLength = std::hypot(mid.dx, mid.dy);
+  double midLength = hypotenuse(mid.dx, mid.dy);
   if (midLength > 1e-9) {
     mid.dx /= midLength;
     mid.dy /= midLength;
@@ -63,7 +65,7 @@ void drawAngle(SvgWriter& svg, PagePoint vertex, PagePoint one, PagePoint other,
                    attr("data-angle", figure(valueGon, 4)) +
                    attr("x", vertex.left + labelDistance * mid.dx - 20) +
                    attr("y", vertex.down + labelDistance * mid.dy + 4),
-               std::string(symbol) + " = " + figure(valueGon, 4));
+               std::string(symbol) + " = " + (text.empty() ? figure(valueGon, 4) : text));
 }
 
 std::string statusClass(PointStatus status) {
@@ -147,9 +149,9 @@ std::string renderIntersection(const IntersectionInput& input) {
       svg.empty("line", attr("class", "ray ray-b") + attr("data-nr", input.nr) +
                             attr("x1", b.left) + attr("y1", b.down) + attr("x2", p.left) +
                             attr("y2", p.down));
-      drawAngle(svg, a, b, p, "alpha", "\u03b1", d.alphaGon, input.nr);
-      drawAngle(svg, b, p, a, "beta", "\u03b2", d.betaGon, input.nr);
-      drawAngle(svg, p, a, b, "gamma", "\u03b3", d.gammaGon, input.nr);
+      drawAngle(svg, a, b, p, "alpha", "\u03b1", d.alphaGon, d.alphaText, input.nr);
+      drawAngle(svg, b, p, a, "beta", "\u03b2", d.betaGon, d.betaText, input.nr);
+      drawAngle(svg, p, a, b, "gamma", "\u03b3", d.gammaGon, d.gammaText, input.nr);
       if (checked) {
         drawMark(svg, p, "determination", input.nr, input.nr + " (" + std::to_string(index) + ")");
       }

@@ -31,6 +31,11 @@ struct SketchDetermination {
   double alphaGon = 0;
   double betaGon = 0;
   double gammaGon = 0;
+  // The angles' labels as the caller writes angles, unit included ("50.0000 gon",
+  // "45.0000 deg"); empty: grads with four decimals and no unit.
+  std::string alphaText;
+  std::string betaText;
+  std::string gammaText;
   bool ok = false;      // false: failure says why, and xP, yP mean nothing
   std::string failure;  // the reason when not ok
   double xP = 0;

@@ -1,11 +1,14 @@
 #include "app/batch/field_book.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "app/batch/line_reader.h"
 #include "app/batch/message_text.h"
 #include "app/batch/messages.h"
+#include "app/batch/report_date.h"
 #include "app/batch/texts.h"
 
 namespace batch {
@@ -41,6 +44,14 @@ FieldBookRun::FieldBookRun(const Options& options, PointMap known, OutputSink& s
       writer_(sink, styleOf(options), outputName(options), progress_),
       groups_(options.quality, *this) {
   referenceForm_ = !options.pointsFiles.empty();
+  if (options.format == Format::Html) {
+    HtmlReport& report = writer_.report();
+    report.inputs = options.inputs;
+    report.pointsFiles = options.pointsFiles;
+    report.date = reportDate(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+    report.quality = options.quality;
+    report.language = language();
+  }
   jobs_ = options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency());
   if (jobs_ < 1) jobs_ = 1;
 }
@@ -62,7 +73,7 @@ void FieldBookRun::process(std::vector<Input>& inputs) {
   }
   drain();
   groups_.finish();
-  writer_.finish();
+  writer_.finish({groups_.rowsRead(), groups_.pointsComputed(), groups_.weak(), groups_.failed()});
 }
 
 bool FieldBookRun::summarise() {
@@ -210,6 +221,7 @@ void FieldBookRun::computeRow(const Input& input, std::uint64_t number, std::str
 
 // A and B by number; the new point must not be known already.
 void FieldBookRun::resolveReferences() {
+  single_.a = single_.b = nullptr;
   if (known_.count(std::string(row_.nr))) {
     row_.failure = "point defined twice: " + quotedField(row_.nr);
     return;
@@ -224,6 +236,10 @@ void FieldBookRun::resolveReferences() {
     row_.failure = "unknown point: " + quotedField(row_.b);
     return;
   }
+  // The map's keys stay where they are while points are added: the report names
+  // the stations by them.
+  single_.a = &a->first;
+  single_.b = &b->first;
   row_.xA = a->second.x;
   row_.yA = a->second.y;
   row_.xB = b->second.x;
@@ -251,12 +267,13 @@ void FieldBookRun::report(const RowPlace& place, std::string_view nr, const std:
 void FieldBookRun::failedRow(const RowPlace& place, std::string_view nr,
                              const std::string& reason) {
   report(place, nr, reason);
-  writer_.failedRow(nr, reason);
+  writer_.failedRow(place, nr, reason);
 }
 
-void FieldBookRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point) {
+void FieldBookRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
+                             const std::vector<const Determination*>& group) {
   if (!point.weak.empty()) report(place, nr, point.weak);
-  writer_.point(nr, point);
+  writer_.point(place, nr, point, group);
   // A computed point joins the known ones: a later row may use it as A or B.
   if (referenceForm_) known_[std::string(nr)] = KnownPoint{point.xP, point.yP};
 }

@@ -44,7 +44,8 @@ class FieldBookRun : private GroupListener {
   void report(const RowPlace& place, std::string_view nr, const std::string& reason);
 
   void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) override;
-  void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point) override;
+  void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
+                 const std::vector<const Determination*>& group) override;
 
   void startWorkers();
   Chunk* takeChunk(const Input& input, const InputLayout& layout);

@@ -162,6 +162,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
           options.format = Format::Dxf;
         else if (std::strcmp(optarg, "geojson") == 0)
           options.format = Format::GeoJson;
+        else if (std::strcmp(optarg, "html") == 0)
+          options.format = Format::Html;
         else
           return bad();
         break;

@@ -95,6 +95,18 @@ void appendTableLine(std::string& out, const OutputStyle& style, Field field) {
 
 }  // namespace
 
+std::string coordinateText(double value, int decimals) {
+  std::string text;
+  number(text, value, DIALOGUE_WIDTH, decimals);
+  return text;
+}
+
+std::string angleText(double gon, AngleUnit angles) {
+  std::string text;
+  number(text, gonInWrittenUnit(gon, angles), 0, 4);
+  return text;
+}
+
 int tableColumnCount() {
   return TABLE_COLUMN_COUNT;
 }
@@ -127,11 +139,14 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       text = nr;
       return FieldKind::Text;
     case COLUMN_X:
-      return number(text, point.xP, DIALOGUE_WIDTH, style.decimals);
+      text = coordinateText(point.xP, style.decimals);
+      return FieldKind::Number;
     case COLUMN_Y:
-      return number(text, point.yP, DIALOGUE_WIDTH, style.decimals);
+      text = coordinateText(point.yP, style.decimals);
+      return FieldKind::Number;
     case COLUMN_GAMMA:
-      return number(text, gonInWrittenUnit(point.gammaGon, style.angles), 0, 4);
+      text = angleText(point.gammaGon, style.angles);
+      return FieldKind::Number;
     case COLUMN_DIFF:
       return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
     case COLUMN_STATUS:
@@ -141,8 +156,10 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       break;
   }
   if (!point.hasAccuracy) return FieldKind::Empty;
-  if (column == COLUMN_THETA)
-    return number(text, gonInWrittenUnit(accuracy.thetaGon, style.angles), 0, 4);
+  if (column == COLUMN_THETA) {
+    text = angleText(accuracy.thetaGon, style.angles);
+    return FieldKind::Number;
+  }
   // mx, my, mp, a and b, in the columns' order.
   const double figures[] = {accuracy.mxMm, accuracy.myMm, accuracy.mpMm, accuracy.aMm,
                             accuracy.bMm};
@@ -164,7 +181,7 @@ FieldKind failedField(std::string& text, int column, std::string_view nr, std::s
 void appendHeader(std::string& out, const OutputStyle& style) {
   if (style.format == Format::Dxf) return appendDxfHeader(out);
   if (style.format == Format::GeoJson) return appendGeoJsonHeader(out, style);
-  if (style.format == Format::List) return;
+  if (style.format == Format::List || style.format == Format::Html) return;
   appendTableLine(out, style, [&](std::string& text, int column) {
     text = tableColumnName(column, style.angles);
     return FieldKind::Text;

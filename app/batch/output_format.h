@@ -1,5 +1,6 @@
 // The text of the results: the point list, CSV or TSV with every figure, and the
-// points for CAD (DXF) and GIS (GeoJSON).
+// points for CAD (DXF) and GIS (GeoJSON). The printable report (HTML) is written by
+// html_report.h from the same figures' texts.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace batch {
 
-enum class Format { List, Csv, Tsv, Dxf, GeoJson };
+enum class Format { List, Csv, Tsv, Dxf, GeoJson, Html };
 
 // Every line the program writes ends so: LF, or CR LF from the Windows program.
 #ifdef _WIN32
@@ -43,6 +44,11 @@ std::string columnName(std::string_view name, AngleUnit angles);
 std::string tableColumnName(int column, AngleUnit angles);
 // The column of a header name in the unit of the angles, or -1.
 int tableColumn(std::string_view name, AngleUnit angles);
+
+// A coordinate and an angle (given in grads, written in the unit of the results) as
+// every form writes them: the digits of the CSV's x and gamma columns.
+std::string coordinateText(double value, int decimals);
+std::string angleText(double gon, AngleUnit angles);
 
 // What one column holds for a point or a failed row: nothing, a number's digits (the
 // program's own text, with a decimal point) or text from the input or the status.

@@ -47,7 +47,7 @@ void PointGroups::finish() {
   combineDeterminations(pointers_, quality_, point_);
   ++pointsComputed_;
   if (!point_.weak.empty()) ++weak_;
-  listener_.pointDone(place_, nr_, point_);
+  listener_.pointDone(place_, nr_, point_, pointers_);
 }
 
 }  // namespace batch

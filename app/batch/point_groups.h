@@ -29,8 +29,10 @@ class GroupListener {
  public:
   virtual ~GroupListener() = default;
   virtual void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) = 0;
-  // A finished point, with the place of its group's first row.
-  virtual void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point) = 0;
+  // A finished point, with the place of its group's first row and the good
+  // determinations it was combined from (valid during the call only).
+  virtual void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
+                         const std::vector<const Determination*>& group) = 0;
 };
 
 class PointGroups {

@@ -16,19 +16,48 @@ ResultsWriter::ResultsWriter(OutputSink& sink, const OutputStyle& style, std::st
                              Progress& progress)
     : sink_(sink), style_(style), destination_(std::move(destination)), progress_(progress) {}
 
-void ResultsWriter::point(std::string_view nr, const PointResult& point) {
+ReportEntry& ResultsWriter::reportEntry(const RowPlace& place, std::string_view nr) {
+  ReportEntry& entry = report_.entries.emplace_back();
+  entry.nr = nr;
+  entry.input = *place.input;
+  entry.line = place.line;
+  return entry;
+}
+
+void ResultsWriter::point(const RowPlace& place, std::string_view nr, const PointResult& point,
+                          const std::vector<const Determination*>& group) {
+  if (style_.format == Format::Html) {
+    ReportEntry& entry = reportEntry(place, nr);
+    entry.point = point;
+    for (const Determination* determination : group) entry.determinations.push_back(*determination);
+    return;
+  }
   startRecord();
   appendPoint(out_, style_, nr, point);
   writeOut(false);
 }
 
-void ResultsWriter::failedRow(std::string_view nr, std::string_view reason) {
+void ResultsWriter::failedRow(const RowPlace& place, std::string_view nr, std::string_view reason) {
+  if (style_.format == Format::Html) {
+    ReportEntry& entry = reportEntry(place, nr);
+    entry.failed = true;
+    entry.reason = reason;
+    return;
+  }
   startRecord();
   appendFailedRow(out_, style_, nr, reason);
   writeOut(false);
 }
 
-void ResultsWriter::finish() {
+void ResultsWriter::finish(const ReportCounts& counts) {
+  if (style_.format == Format::Html) {
+    report_.counts = counts;
+    report_.decimals = style_.decimals;
+    report_.quality.angles = style_.angles;
+    appendHtmlReport(out_, report_);
+    writeOut(true);
+    return;
+  }
   ensureHeader();
   appendFooter(out_, style_);
   writeOut(true);

@@ -1,11 +1,14 @@
 // The results on their way out: the header, a line per point or failed row, gathered
-// into blocks of whole lines and handed to the output.
+// into blocks of whole lines and handed to the output. The HTML report is the
+// exception: its points are held and the document written at the end.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "app/batch/html_report.h"
 #include "app/batch/output_format.h"
+#include "app/batch/point_groups.h"
 #include "app/batch/progress.h"
 #include "app/batch/safe_output.h"
 
@@ -20,10 +23,17 @@ class ResultsWriter {
   // The style may still change until the first line is written.
   OutputStyle& style() { return style_; }
 
-  void point(std::string_view nr, const PointResult& point);
-  void failedRow(std::string_view nr, std::string_view reason);
-  // Writes everything still held (and the header of an empty table).
-  void finish();
+  // The report's heading and settings (with --format html), filled before the
+  // first point.
+  HtmlReport& report() { return report_; }
+
+  // `place` (of the row, or of a point's first row) and `group` are the report's.
+  void point(const RowPlace& place, std::string_view nr, const PointResult& point,
+             const std::vector<const Determination*>& group);
+  void failedRow(const RowPlace& place, std::string_view nr, std::string_view reason);
+  // Writes everything still held (and the header of an empty table); the report
+  // closes with the run's counts.
+  void finish(const ReportCounts& counts);
 
  private:
   void ensureHeader();
@@ -32,6 +42,7 @@ class ResultsWriter {
   // Hands the held lines to the output once they fill a block (or `all`); a failed
   // write ends the run with exit code 1, the output abandoned.
   void writeOut(bool all);
+  ReportEntry& reportEntry(const RowPlace& place, std::string_view nr);
 
   OutputSink& sink_;
   OutputStyle style_;
@@ -40,6 +51,7 @@ class ResultsWriter {
   bool headerWritten_ = false;
   bool recordWritten_ = false;
   std::string out_;
+  HtmlReport report_;
 };
 
 }  // namespace batch

@@ -161,6 +161,8 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
     out.covariance = pointCovariance(d, sa, sb);
     out.accuracy = accuracyFromCovariance(out.covariance);
     out.hasAccuracy = true;
+    out.sigmaAlphaCc = sa;
+    out.sigmaBetaCc = sb;
   }
   clearExceptionFlags();
   out.ok = true;

@@ -48,6 +48,15 @@ struct Determination {
   bool hasAccuracy = false;
   PointCovariance covariance{};  // m^2, when hasAccuracy
   PointAccuracy accuracy{};      // its figures
+  // The standard deviations the figures come from (the row's own or --sigma-angle),
+  // in cc, when hasAccuracy; the HTML report shows them beside the angles.
+  double sigmaAlphaCc = 0, sigmaBetaCc = 0;
+  // The names of A and B when the row gives them by number (--points): the keys of
+  // the run's known points, which stay in place until the run ends (the report is
+  // written before); null for inline rows, which carry the coordinates alone.
+  // Pointers, so that a row costs no more to copy for the forms that never show them.
+  const std::string* a = nullptr;
+  const std::string* b = nullptr;
 };
 
 // Computes the row's point on a fresh record of its six entries, exactly as the

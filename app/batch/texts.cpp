@@ -20,7 +20,9 @@ const char HELP_TEXT[] =
     "  --points FILE      known points, one 'nr x y [h] [code]' a line\n"
     "  -o, --output FILE  write the results into FILE, replaced only at the end\n"
     "  --format FORMAT    list (nr X Y, the default), csv or tsv (every figure),\n"
-    "                     dxf (points and their numbers for CAD) or geojson\n"
+    "                     dxf (points and their numbers for CAD), geojson, or html\n"
+    "                     (a printable report with sketches; it holds every point\n"
+    "                     in memory until the end, where the others stream)\n"
     "  --decimal-comma    csv: ';' and decimal commas; tsv: decimal commas\n"
     "  --columns NAMES    csv, tsv: the columns, named as in the header, in order\n"
     "  --crs EPSG:NNNN    geojson: the coordinate reference system of X and Y\n"
@@ -57,7 +59,10 @@ const char HELP_TEXT_PL[] =
     "  --points PLIK      punkty znane, po jednym 'nr x y [h] [kod]' w wierszu\n"
     "  -o, --output PLIK  wyniki do PLIKU, zast\u0119powanego dopiero na ko\u0144cu\n"
     "  --format FORMAT    list (nr X Y, domy\u015blny), csv lub tsv (wszystkie liczby),\n"
-    "                     dxf (punkty i ich numery dla CAD) lub geojson\n"
+    "                     dxf (punkty i ich numery dla CAD), geojson lub html\n"
+    "                     (raport do druku ze szkicami; trzyma wszystkie punkty w\n"
+    "                     pami\u0119ci do ko\u0144ca, inne formaty zapisuj\u0105 na "
+    "bie\u017c\u0105co)\n"
     "  --decimal-comma    csv: ';' i przecinki dziesi\u0119tne; tsv: przecinki "
     "dziesi\u0119tne\n"
     "  --columns NAZWY    csv, tsv: kolumny, nazwane jak w nag\u0142\u00f3wku, po kolei\n"
@@ -143,6 +148,35 @@ constexpr TextPair TEXTS[] = {
      "--decimal-comma dotyczy tylko --format csv lub tsv"},
     {"--columns is for --format csv or tsv", "--columns dotyczy tylko --format csv lub tsv"},
     {"--crs is for --format geojson", "--crs dotyczy tylko --format geojson"},
+    // The words of the HTML report.
+    {"Forward intersections", "Wci\u0119cia k\u0105towe w prz\u00f3d"},
+    {"Field books", "Dzienniki pomiarowe"},
+    {"standard input", "standardowe wej\u015bcie"},
+    {"Known points", "Punkty znane"},
+    {"Date", "Data"},
+    {"Settings", "Ustawienia"},
+    {"Angle unit", "Jednostka k\u0105t\u00f3w"},
+    {"grads (gon)", "grady (gon)"},
+    {"decimal degrees", "stopnie dziesi\u0119tne"},
+    {"degrees, minutes, seconds", "stopnie, minuty, sekundy"},
+    {"Standard deviation of the angles", "Odchylenie standardowe k\u0105t\u00f3w"},
+    {"where a row gives none", "gdy wiersz nie podaje w\u0142asnego"},
+    {"the rows' own", "w\u0142asne wierszy"},
+    {"Good angle at P", "Dobry k\u0105t przy P"},
+    {"Largest check difference", "Najwi\u0119ksza r\u00f3\u017cnica kontrolna"},
+    {"Decimals of the coordinates", "Miejsca dziesi\u0119tne wsp\u00f3\u0142rz\u0119dnych"},
+    {"Overview", "Szkic przegl\u0105dowy"},
+    {"Point", "Punkt"},
+    {"A row without a point number", "Wiersz bez numeru punktu"},
+    {"Status", "Stan"},
+    {"good", "dobry"},
+    {"failed", "nieudany"},
+    {"Angle at P", "K\u0105t przy P"},
+    {"Check difference", "R\u00f3\u017cnica kontrolna"},
+    {"Error ellipse", "Elipsa b\u0142\u0119du"},
+    {"Summary", "Podsumowanie"},
+    {"Row", "Wiersz"},
+    {"First row", "Pierwszy wiersz"},
     // The progress line, a format of snprintf.
     {"\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left",
      "\r%llu wierszy, %3.0f%%, %.0f wierszy/s, zosta\u0142o %.0f s"},

@@ -177,6 +177,7 @@ TEST(Options, OutputFormOptions) {
       {{"--format", "geojson", "--crs", "EPSG:999999"},
        [](const Options& o) { return o.crs == "EPSG:999999"; }},
       {{"--format", "dxf"}, [](const Options& o) { return o.format == Format::Dxf; }},
+      {{"--format", "html"}, [](const Options& o) { return o.format == Format::Html; }},
   };
   for (const AcceptedCase& c : accepted) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);

@@ -25,8 +25,11 @@ class Recorder : public GroupListener {
   void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) override {
     events.push_back("failed " + std::string(nr) + " " + std::to_string(place.line) + " " + reason);
   }
-  void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point) override {
+  void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
+                 const std::vector<const Determination*>& group) override {
     EXPECT_EQ(place.input, &FILE_NAME);
+    // The report draws the point from these: exactly the ones combined.
+    EXPECT_EQ(group.size(), static_cast<std::size_t>(point.determinations));
     events.push_back("point " + std::string(nr) + " " + std::to_string(place.line) + " n=" +
                      std::to_string(point.determinations) + (point.weak.empty() ? "" : " weak"));
   }

@@ -1,0 +1,198 @@
+// --format html through the real program: the same bytes for the same
+// SOURCE_DATE_EPOCH whatever the time zone, the date the only difference between
+// two epochs, the messages and exit code of the other forms, names from the command
+// line escaped, -o FILE, the locale's language, and the usage errors of options that
+// belong to other forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/batch/message_text.h"
+#include "batch_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using batch_test::readFile;
+using batch_test::runBatch;
+using batch_test::RunResult;
+using batch_test::Surroundings;
+using batch_test::WorkFolder;
+using batch_test::writeFile;
+
+const fs::path EXAMPLES = WCIECIE_EXAMPLES;
+const std::vector<std::string> WORKED = {"--points", "points.txt", "fieldbook.txt"};
+
+// A folder holding the worked example's field book and points list.
+class HtmlOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"points.txt", "fieldbook.txt"})
+      fs::copy_file(EXAMPLES / name, folder.path() / name);
+  }
+
+  RunResult run(std::vector<std::string> arguments,
+                std::vector<std::pair<std::string, std::string>> environment = {
+                    {"SOURCE_DATE_EPOCH", "1700000000"}}) {
+    arguments.insert(arguments.begin(), "--format=html");
+    Surroundings surroundings;
+    surroundings.environment = std::move(environment);
+    return runBatch(folder.path(), arguments, "", surroundings);
+  }
+
+  WorkFolder folder;
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+    text.replace(at, from.size(), to), at += to.size();
+  return text;
+}
+
+TEST_F(HtmlOutput, SameEpochSameBytesInAnyTimeZone) {
+  const RunResult first = run(WORKED);
+  const RunResult second =
+      run(WORKED, {{"SOURCE_DATE_EPOCH", "1700000000"}, {"TZ", "Pacific/Kiritimati"}});
+  const RunResult third =
+      run(WORKED, {{"SOURCE_DATE_EPOCH", "1700000000"}, {"TZ", "America/Los_Angeles"}});
+  ASSERT_NE(first.out.find("<time class=\"report-date\">2023-11-14 22:13:20 UTC</time>"),
+            std::string::npos);
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_EQ(first.out, third.out);
+  // Another epoch changes the date and nothing else.
+  const RunResult later = run(WORKED, {{"SOURCE_DATE_EPOCH", "1800000000"}});
+  EXPECT_NE(later.out, first.out);
+  EXPECT_EQ(replaced(later.out, "2027-01-15 08:00:00 UTC", "2023-11-14 22:13:20 UTC"), first.out);
+}
+
+TEST_F(HtmlOutput, MessagesAndExitCodeThoseOfTheList) {
+  const RunResult html = run(WORKED);
+  const RunResult list = runBatch(folder.path(), WORKED);
+  EXPECT_EQ(html.exitCode, 1);  // 207 failed
+  EXPECT_EQ(html.exitCode, list.exitCode);
+  EXPECT_EQ(html.err, list.err);
+  // Every point of the list, and the failed one, has its section.
+  for (const char* nr : {"201", "203", "205", "206", "207"})
+    EXPECT_NE(html.out.find(std::string("data-nr=\"") + nr + "\""), std::string::npos) << nr;
+  EXPECT_NE(html.out.find("6 rows read, 4 points computed, 1 weak, 1 failed"), std::string::npos);
+  // Each with the place of its (first) row, as the messages name it.
+  for (const auto& [nr, place] : {std::pair{"201", "First row: fieldbook.txt:3<"},
+                                  std::pair{"205", "First row: fieldbook.txt:6<"},
+                                  std::pair{"207", "Row: fieldbook.txt:8<"}}) {
+    // The section's own attribute, not the overview's marks.
+    const std::size_t start = html.out.find(std::string("data-nr=\"") + nr + "\">");
+    const std::size_t end = html.out.find("</section>", start);
+    ASSERT_NE(start, std::string::npos) << nr;
+    EXPECT_NE(html.out.substr(start, end - start).find(place), std::string::npos) << nr;
+  }
+  // The list's coordinates, as it prints them.
+  for (const char* figure : {"5360.120", "4720.450", "4300.000", "2400.004", "4850.000"})
+    EXPECT_NE(html.out.find(std::string(">") + figure + "<"), std::string::npos) << figure;
+}
+
+// The overview: each station the rows use once (101 serves four rows), the unused 104
+// not at all, and 201 and 203, computed before they serve as stations of 206, as new
+// points only.
+TEST_F(HtmlOutput, OverviewDrawsEachStationOnce) {
+  const std::string html = run(WORKED).out;
+  const std::size_t start = html.find("<section class=\"report-overview\">");
+  ASSERT_NE(start, std::string::npos);
+  const std::string overview = html.substr(start, html.find("</section>", start) - start);
+  std::vector<std::string> controls;
+  const std::string mark = "<circle class=\"point control\" data-nr=\"";
+  for (std::size_t at = overview.find(mark); at != std::string::npos;
+       at = overview.find(mark, at + 1)) {
+    const std::size_t nr = at + mark.size();
+    controls.push_back(overview.substr(nr, overview.find('"', nr) - nr));
+  }
+  std::sort(controls.begin(), controls.end());
+  EXPECT_EQ(controls, (std::vector<std::string>{"101", "102", "103"}));
+  for (const char* nr : {"201", "203", "205", "206"})
+    EXPECT_NE(overview.find(std::string("data-nr=\"") + nr + "\""), std::string::npos) << nr;
+}
+
+TEST_F(HtmlOutput, NamesFromTheCommandLineEscaped) {
+  const std::string name =
+      "a<b>&\"c\" \xc5\x81\xc3\xb3"
+      "d\xc5\xba.txt";
+  fs::rename(folder.path() / "fieldbook.txt", folder.path() / name);
+  const RunResult result = run({"--points", "points.txt", name});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.out.find("a&lt;b&gt;&amp;&quot;c&quot; \xc5\x81\xc3\xb3"
+                            "d\xc5\xba.txt"),
+            std::string::npos);
+  EXPECT_EQ(result.out.find("<b>"), std::string::npos);
+}
+
+// Point numbers are the field book's bytes: markup, quotes, UTF-8, a byte of no
+// character. None may reach the document as markup or as a broken character, in the
+// tables, the sketches or the overview alike.
+TEST_F(HtmlOutput, PointNumbersNeverMarkupNorBrokenCharacters) {
+  writeFile(folder.path() / "rows.txt",
+            "<script>x\xff 5000 5000 5300 5400 60 55\n"
+            "\"'&\xc5\x81</svg> 5000 5000 5300 5400 61 54\n"
+            "<b> 5000 5000 5000 5000 60 55\n");
+  const RunResult result = run({"rows.txt"});
+  EXPECT_EQ(result.exitCode, 1);  // <b>: control points coincide
+  for (const char* raw : {"<script", "</svg> ", "<b>", "\xff"})
+    EXPECT_EQ(result.out.find(raw), std::string::npos) << raw;
+  for (const char* escaped :
+       {"&lt;script&gt;x\\xFF", "&quot;&apos;&amp;\xc5\x81&lt;/svg&gt;", "&lt;b&gt;"})
+    EXPECT_NE(result.out.find(escaped), std::string::npos) << escaped;
+  bool wellFormed = true;
+  batch::forEachCharacter(result.out, [&](std::string_view, bool good) { wellFormed &= good; });
+  EXPECT_TRUE(wellFormed);
+  // Every sketch's element is closed: as many </svg> as <svg.
+  std::size_t opened = 0, closed = 0;
+  for (std::size_t at = 0; (at = result.out.find("<svg", at)) != std::string::npos; ++at) ++opened;
+  for (std::size_t at = 0; (at = result.out.find("</svg>", at)) != std::string::npos; ++at)
+    ++closed;
+  EXPECT_EQ(opened, 3u);  // the overview and two points
+  EXPECT_EQ(closed, opened);
+}
+
+TEST_F(HtmlOutput, IntoAFileStandardOutputEmpty) {
+  const RunResult toFile = run({"-o", "report.html", "--points", "points.txt", "fieldbook.txt"});
+  const RunResult toOutput = run(WORKED);
+  EXPECT_EQ(toFile.exitCode, 1);
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(readFile(folder.path() / "report.html"), toOutput.out);
+}
+
+TEST_F(HtmlOutput, InTheLanguageOfTheLocale) {
+  const RunResult polish =
+      run(WORKED, {{"SOURCE_DATE_EPOCH", "1700000000"}, {"LC_ALL", "pl_PL.UTF-8"}});
+  EXPECT_NE(polish.out.find("<html lang=\"pl\">"), std::string::npos);
+  EXPECT_NE(polish.out.find("nieudany: nieznany punkt: 109"), std::string::npos);
+  const RunResult english = run({"--lang", "en", "--points", "points.txt", "fieldbook.txt"},
+                                {{"SOURCE_DATE_EPOCH", "1700000000"}, {"LC_ALL", "pl_PL.UTF-8"}});
+  EXPECT_EQ(english.out, run(WORKED).out);
+}
+
+TEST_F(HtmlOutput, AnEmptyRunIsAWholeDocument) {
+  writeFile(folder.path() / "empty.txt", "# nothing measured\n");
+  const RunResult result = run({"empty.txt"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(result.out.starts_with("<!DOCTYPE html>\n"));
+  EXPECT_TRUE(result.out.ends_with("</html>\n"));
+  EXPECT_NE(result.out.find("0 rows read, 0 points computed, 0 weak, 0 failed"), std::string::npos);
+  EXPECT_EQ(result.out.find("report-point"), std::string::npos);
+}
+
+TEST_F(HtmlOutput, OptionsOfOtherFormsAreUsageErrors) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--decimal-comma", "fieldbook.txt"},
+        std::vector<std::string>{"--columns", "nr,x", "fieldbook.txt"},
+        std::vector<std::string>{"--crs", "EPSG:2178", "fieldbook.txt"}}) {
+    const RunResult result = run(arguments);
+    SCOPED_TRACE(arguments[0]);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+}  // namespace
