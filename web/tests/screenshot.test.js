@@ -1,7 +1,8 @@
-// The page as it looks with a point and the worked field book computed: a screenshot,
-// checked to show a page rather than a blank or failed one (many distinct colours,
-// the result and the table in the page's text). It is left as page.png in the test's
-// folder; docs/page.png in the README is one of these.
+// The page as it looks with a point and the worked field book computed and a point's
+// sketch shown: a screenshot, checked to show a page rather than a blank or failed
+// one (many distinct colours, the result, the table and the sketch in the page). It
+// is left as page.png in the test's folder; docs/page.png in the README is one of
+// these.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -26,6 +27,8 @@ test('a screenshot of the page in use shows the page', async () => {
     await page.waitForSelector('#batch-output[data-state="done"]');
     assert.strictEqual(await page.textContent('#result-x'), 'X = 4884.832m');
     assert.ok(await page.$$eval('#batch-table tr[data-nr]', (rows) => rows.length) > 0, 'the table has rows');
+    await page.click('#batch-table tr[data-nr="201"]');
+    await page.waitForSelector('#sketch[data-state="shown"] svg');
 
     const png = await page.screenshot({ fullPage: true });
     fs.writeFileSync('page.png', png);
