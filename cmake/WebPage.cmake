@@ -1,15 +1,15 @@
 # The browser page (web/): both programs built to WebAssembly on the software engine
 # by Debian's emscripten, in a build of their own, and put into one HTML file with
 # their WebAssembly inline. Its tests run in headless Chromium through playwright-core
-# (npm ci in web/tests). On when everything it needs is found; a build for another
-# system, or with sanitizers, leaves it out (-DWCIECIE_WEB=OFF).
+# (npm ci in web/tests), when those are found too. On when emscripten and node are
+# found; a build for another system, or with sanitizers, leaves it out
+# (-DWCIECIE_WEB=OFF).
 find_program(WCIECIE_EMCMAKE emcmake)
 find_program(WCIECIE_EMXX em++)
 find_program(WCIECIE_NODE NAMES node nodejs)
 find_program(WCIECIE_CHROMIUM NAMES chromium chromium-browser)
 set(WCIECIE_PLAYWRIGHT ${PROJECT_SOURCE_DIR}/web/tests/node_modules/playwright-core/package.json)
-if(WCIECIE_EMCMAKE AND WCIECIE_EMXX AND WCIECIE_NODE AND WCIECIE_CHROMIUM
-   AND EXISTS ${WCIECIE_PLAYWRIGHT})
+if(WCIECIE_EMCMAKE AND WCIECIE_EMXX AND WCIECIE_NODE)
   set(WCIECIE_WEB_DEFAULT ON)
 else()
   set(WCIECIE_WEB_DEFAULT OFF)
