@@ -21,6 +21,10 @@ install(FILES ${WCIECIE_BATCH_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # book), where Debian keeps a package's examples.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/points.txt ${PROJECT_SOURCE_DIR}/examples/fieldbook.txt
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/wciecie/examples)
+# The browser page, where it is built: one file to open in a browser or copy to a tablet.
+if(WCIECIE_WEB)
+  install(FILES ${WCIECIE_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/wciecie/web)
+endif()
 
 set(CPACK_PACKAGE_NAME wciecie)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

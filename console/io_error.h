@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "failures/failure.h"
 #include "numerics/check_site.h"
+#include "numerics/source_site.h"
 
 // 0 means none. Set by the streams and by the number reader; a later success never
 // clears it; only createIoFailure reads and clears it. A plain variable: the dialogue
@@ -47,8 +47,7 @@ namespace io_detail {
 #else
 // Without labels in the code (WebAssembly has no code addresses), the record of the
 // call's source location stands for the site, one of its own for every call.
-[[gnu::always_inline]] inline void checkIoResult(
-    std::source_location site = std::source_location::current()) {
+[[gnu::always_inline]] inline void checkIoResult(SourceSite site = SourceSite::current()) {
   if (pendingIoError != 0) [[unlikely]]
     io_detail::raiseIoFailure(__builtin_bit_cast(std::uintptr_t, site));
 }

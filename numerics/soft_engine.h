@@ -12,12 +12,12 @@
 
 #include <bit>
 #include <cstdint>
-#include <source_location>
 
 #include "numerics/soft_float.h"
 #include "numerics/soft_float_fast.h"
+#include "numerics/source_site.h"
 
-using CheckSite = std::source_location;
+using CheckSite = SourceSite;
 
 class Extended {
  public:

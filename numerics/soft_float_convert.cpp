@@ -54,16 +54,16 @@ double softToDouble(SoftExtended x, unsigned& flags) {
     return d;
   std::uint64_t sign = static_cast<std::uint64_t>(signOf(x)) << 48;
   if (exponentOf(x) == EXPONENT_MASK) {
-    if (isInfinity(x)) return std::bit_cast<double>(sign | DOUBLE_INFINITY);
+    if (isInfinity(x)) return __builtin_bit_cast(double, sign | DOUBLE_INFINITY);
     // A NaN keeps the top of its fraction, and is quieted.
     if (isSignalling(x)) flags |= soft_flag::INVALID;
-    return std::bit_cast<double>(sign | DOUBLE_INFINITY | DOUBLE_QUIET |
-                                 ((x.significand >> 11) & DOUBLE_FRACTION));
+    return __builtin_bit_cast(
+        double, sign | DOUBLE_INFINITY | DOUBLE_QUIET | ((x.significand >> 11) & DOUBLE_FRACTION));
   }
-  if (x.significand == 0) return std::bit_cast<double>(sign);
+  if (x.significand == 0) return __builtin_bit_cast(double, sign);
   int shift = std::countl_zero(x.significand);
   int power = scaleOf(x) - shift - SOFT_EXPONENT_BIAS;
-  return std::bit_cast<double>(sign | roundToDouble(x.significand << shift, power, flags));
+  return __builtin_bit_cast(double, sign | roundToDouble(x.significand << shift, power, flags));
 }
 
 std::int64_t softToInt64(SoftExtended x, unsigned& flags) {
@@ -74,7 +74,7 @@ std::int64_t softToInt64(SoftExtended x, unsigned& flags) {
 }
 
 SoftExtended softFromDouble(double d, unsigned& flags) {
-  auto bits = std::bit_cast<std::uint64_t>(d);
+  auto bits = __builtin_bit_cast(std::uint64_t, d);
   auto sign = static_cast<std::uint16_t>((bits >> 48) & SOFT_SIGN);
   int field = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t fraction = bits & DOUBLE_FRACTION;

@@ -22,7 +22,13 @@ constexpr int REQUEST_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 std::int32_t waitUntilReady(int fd, short events, const sigset_t* mask) noexcept {
   pollfd entry{fd, events, 0};
+#if defined(__EMSCRIPTEN__)
+  // The browser page's runtime has no ppoll, and no signals for a mask to hold.
+  (void)mask;
+  while (poll(&entry, 1, -1) < 0) {
+#else
   while (ppoll(&entry, 1, nullptr, mask) < 0) {
+#endif
     if (errno != EINTR) return systemErrorCode(errno);
   }
   return 0;
