@@ -99,8 +99,8 @@ void drawEllipse(SvgWriter& svg, const Frame& frame, const IntersectionInput& in
   svg.withText("text",
                attr("class", "ellipse-label") + attr("data-nr", input.nr) +
                    attr("x", PAGE_WIDTH - 200) + attr("y", PAGE_HEIGHT - 20),
-               "ellipse x " + roundLengthText(magnification) + " (a = " + figure(e.aMm, 1) +
-                   " mm, b = " + figure(e.bMm, 1) + " mm)");
+               input.ellipseWord + " x " + roundLengthText(magnification) +
+                   " (a = " + figure(e.aMm, 1) + " mm, b = " + figure(e.bMm, 1) + " mm)");
 }
 
 }  // namespace

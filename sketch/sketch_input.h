@@ -58,6 +58,8 @@ struct IntersectionInput {
   double yP = 0;
   bool hasEllipse = false;
   SketchEllipse ellipse;
+  // The word before the ellipse's magnification, in the caller's language.
+  std::string ellipseWord = "ellipse";
 };
 
 // A point of the overview of a whole run.

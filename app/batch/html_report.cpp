@@ -320,6 +320,7 @@ void Document::sketch(const ReportEntry& entry) {
   if (point.hasAccuracy) {
     input.hasEllipse = true;
     input.ellipse = {point.accuracy.aMm, point.accuracy.bMm, point.accuracy.thetaGon};
+    input.ellipseWord = localizedIn("ellipse", report_.language);
   }
   out_ += "<div class=\"report-sketch\">\n";
   embed(sketch::renderIntersection(input));

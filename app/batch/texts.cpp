@@ -174,6 +174,7 @@ constexpr TextPair TEXTS[] = {
     {"Angle at P", "K\u0105t przy P"},
     {"Check difference", "R\u00f3\u017cnica kontrolna"},
     {"Error ellipse", "Elipsa b\u0142\u0119du"},
+    {"ellipse", "elipsa"},
     {"Summary", "Podsumowanie"},
     {"Row", "Wiersz"},
     {"First row", "Pierwszy wiersz"},

@@ -232,9 +232,11 @@ TEST_F(HtmlReportTest, PolishWordsAndReasons) {
        {"Ustawienia", "Punkt <span class=\"report-nr\">201", "Stan: dobry",
         "s\u0142aby: k\u0105t przy P 13.7844 gon", "nieudany: nieznany punkt: 109",
         "wiersze wczytane: 4, punkty obliczone: 2, s\u0142abe: 1, nieudane: 1",
-        "standardowe wej\u015bcie", "Szkic przegl\u0105dowy", "R\u00f3\u017cnica kontrolna"})
+        "standardowe wej\u015bcie", "Szkic przegl\u0105dowy", "R\u00f3\u017cnica kontrolna",
+        "elipsa x "})
     EXPECT_NE(html.find(polish), std::string::npos) << polish;
-  for (const char* english : {"Settings", "Summary", "weak:", "unknown point", "Point <"})
+  for (const char* english :
+       {"Settings", "Summary", "weak:", "unknown point", "Point <", "ellipse x "})
     EXPECT_EQ(html.find(english), std::string::npos) << english;
   // The figures stay those of the program's number text: decimal points.
   EXPECT_NE(html.find(coordinateText(report.entries[0].point.xP, 3)), std::string::npos);
