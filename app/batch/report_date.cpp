@@ -1,5 +1,6 @@
 #include "app/batch/report_date.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace batch {
@@ -18,20 +19,11 @@ void appendPadded(std::string& out, std::int64_t value, int width) {
 std::string utcText(std::int64_t seconds) {
   if (seconds < 0) seconds = 0;
   if (seconds > LATEST_REPORT_SECOND) seconds = LATEST_REPORT_SECOND;
-  const std::int64_t days = seconds / 86400;
   const std::int64_t second = seconds % 86400;
-  // The civil date of a day count, in 400-year eras of 146097 days counted from
-  // 0000-03-01, so that the leap day ends its year.
-  const std::int64_t shifted = days + 719468;
-  const std::int64_t era = shifted / 146097;
-  const std::int64_t dayOfEra = shifted - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  const std::int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
-  const std::int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
-  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{seconds / 86400}}};
+  const std::int64_t year = static_cast<int>(date.year());
+  const std::int64_t month = static_cast<unsigned>(date.month());
+  const std::int64_t day = static_cast<unsigned>(date.day());
   std::string out;
   appendPadded(out, year, 4);
   out += '-';
