@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ LimitedRun runLimited(const fs::path& folder, const std::vector<std::string>& ar
     const rlimit limit{addressSpace, addressSpace};
     if (setrlimit(RLIMIT_AS, &limit) != 0 || chdir(folder.c_str()) != 0) _exit(126);
     batch_test::englishMessages();
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     child_process::execute(argv);
   });
   LimitedRun run;
@@ -99,6 +101,47 @@ TEST(ResourceLimits, ManyWorkersUnderEveryAddressSpaceLimitEndCleanly) {
   EXPECT_GT(finished, 0);
   std::printf("finished %d (%d with fewer workers), out of memory %d\n", finished, fewerWorkers,
               outOfMemory);
+}
+
+// The HTML report holds every point until the end, so it is the format that meets the
+// limit first: it either comes out whole or says that memory ran out and leaves the
+// earlier report as it was, never half a document.
+TEST(ResourceLimits, HtmlReportUnderAddressSpaceLimitsIsWholeOrLeavesTheFileAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs more address space than the limits";
+#endif
+  batch_test::WorkFolder work;
+  batch_test::writeFile(work.path() / "book.txt", fieldBook(20000));
+  const LimitedRun reference =
+      runLimited(work.path(), {"--format", "html", "-o", "whole.html", "book.txt"}, RLIM_INFINITY);
+  ASSERT_EQ(reference.ending.exitCode, 0) << reference.err;
+  const std::string whole = batch_test::readFile(work.path() / "whole.html");
+  ASSERT_NE(whole.find("</html>"), std::string::npos);
+  fs::remove(work.path() / "whole.html");
+
+  int finished = 0, outOfMemory = 0;
+  for (rlim_t megabytes : {16, 32, 48, 64, 96, 128, 256, 1024}) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MiB of address space");
+    batch_test::writeFile(work.path() / "out.html", OLD_CONTENT);
+    const LimitedRun run = runLimited(
+        work.path(), {"--format", "html", "-o", "out.html", "book.txt"}, megabytes << 20);
+    ASSERT_EQ(run.ending.signal, 0) << run.err;
+    const std::string result = batch_test::readFile(work.path() / "out.html");
+    if (run.ending.exitCode == 0) {
+      ++finished;
+      EXPECT_EQ(result, whole);
+    } else {
+      EXPECT_EQ(run.ending.exitCode, 1) << run.err;
+      EXPECT_NE(run.err.find("wciecie-batch: out of memory\n"), std::string::npos) << run.err;
+      EXPECT_EQ(result, OLD_CONTENT);
+      ++outOfMemory;
+    }
+    for (const std::string& name : work.names())
+      EXPECT_TRUE(name == "book.txt" || name == "out.html") << "left behind: " << name;
+  }
+  // The limits reach from too little for the report to plenty.
+  EXPECT_GT(finished, 0);
+  EXPECT_GT(outOfMemory, 0);
 }
 
 }  // namespace
