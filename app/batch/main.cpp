@@ -10,22 +10,22 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "app/batch/wide_names.h"
+#include "app/batch/system/wide_names.h"
 #endif
 
-#include "app/batch/field_book.h"
-#include "app/batch/inputs.h"
-#include "app/batch/known_points.h"
-#include "app/batch/message_text.h"
-#include "app/batch/messages.h"
-#include "app/batch/options.h"
-#include "app/batch/output_format.h"
-#include "app/batch/output_target.h"
-#include "app/batch/row_compute.h"
-#include "app/batch/safe_output.h"
-#include "app/batch/signals.h"
-#include "app/batch/standard_descriptors.h"
-#include "app/batch/texts.h"
+#include "app/batch/batch_run.h"
+#include "app/batch/system/input_files.h"
+#include "app/batch/io/known_points.h"
+#include "app/batch/core/quoted_text.h"
+#include "app/batch/system/diagnostics.h"
+#include "app/batch/core/options.h"
+#include "app/batch/forms/figures_text.h"
+#include "app/batch/system/output_target.h"
+#include "app/batch/core/row_compute.h"
+#include "app/batch/system/safe_output.h"
+#include "app/batch/system/signals.h"
+#include "app/batch/system/standard_descriptors.h"
+#include "app/batch/core/translations.h"
 #include "numerics/extended_arithmetic.h"
 
 #ifndef WCIECIE_VERSION
@@ -83,7 +83,7 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
 
   sink = openOutput(options.outputFile, target);
 
-  FieldBookRun fieldBook(options, std::move(known), *sink);
+  BatchRun fieldBook(options, std::move(known), *sink);
   fieldBook.process(inputs);
   const bool allRows = fieldBook.summarise();
   if (fieldBook.readFailed()) {

@@ -19,7 +19,7 @@ void computeChunk(Chunk& chunk, const QualitySettings& quality,
     try {
       parseRow(fields, chunk.layout.layout, chunk.layout.decimalComma, row);
     } catch (const RowTrap& trap) {
-      row.failure = trapReason(trap.className);
+      row.failure = trapReason(trap);
     }
     if (!row.failure.empty()) {
       result.ok = false;

@@ -1,7 +1,7 @@
 // Angles in degrees and in DMS in-process: the conversion to grads against the exact
 // value (an independent computation in integers), the two DMS forms, the malformed
 // fields, and the results written in the unit.
-#include "app/batch/angle_units.h"
+#include "app/batch/core/angle_units.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <limits>
 #include <string>
 
-#include "app/batch/output_format.h"
-#include "app/batch/row_compute.h"
-#include "app/batch/row_parser.h"
+#include "app/batch/forms/table_form.h"
+#include "app/batch/core/row_compute.h"
+#include "app/batch/core/row_parser.h"
 #include "numerics/extended_arithmetic.h"
 #include "support/host_extended.h"
 
@@ -292,7 +292,7 @@ TEST_F(AngleUnitsTest, ResultsAreWrittenInTheUnit) {
   style.format = Format::Csv;
   style.angles = AngleUnit::Degree;
   std::string out;
-  appendHeader(out, style);
+  appendTableHeader(out, style);
   EXPECT_EQ(out, "nr,x,y,gamma_deg,diff_mm,mx_mm,my_mm,mp_mm,a_mm,b_mm,theta_deg,status" +
                      std::string(LINE_END));
 
@@ -311,7 +311,7 @@ TEST_F(AngleUnitsTest, ResultsAreWrittenInTheUnit) {
   point.hasAccuracy = true;
   point.accuracy = {1, 1, 1.4, 1, 1, 153.5028};
   out.clear();
-  appendPoint(out, style, "7", point);
+  appendTablePoint(out, style, "7", point);
   EXPECT_EQ(out, "7,1.000,2.000,76.5000,,1.0,1.0,1.4,1.0,1.0,138.1525,ok" + std::string(LINE_END));
 }
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/batch/output_format.h"
-#include "app/batch/row_compute.h"
-#include "app/batch/row_parser.h"
+#include "app/batch/forms/table_form.h"
+#include "app/batch/core/row_compute.h"
+#include "app/batch/core/row_parser.h"
 #include "geodesy/accuracy.h"
 #include "numerics/extended_arithmetic.h"
 #include "support/reference_runs.h"
@@ -38,13 +38,22 @@ bool finiteText(const std::string& text) {
          text.find("NAN") == std::string::npos && text.find("nan") == std::string::npos;
 }
 
+// The row trap of a failure class the dialogue reported.
+RowTrap trapOfClass(const std::string& className) {
+  const TrapKind kind = className == "EOverflow"     ? TrapKind::Overflow
+                        : className == "EZeroDivide" ? TrapKind::ZeroDivide
+                        : className == "EInvalidOp"  ? TrapKind::InvalidOp
+                                                     : TrapKind::Other;
+  return RowTrap{kind, className.c_str()};
+}
+
 // The list line the program writes for the point of this one determination (a weak
 // point's comment included).
 std::string listLine(const Determination& result) {
   PointResult point;
   combineDeterminations({&result}, QualitySettings{}, point);
   std::string line;
-  appendPoint(line, OutputStyle{}, "r", point);
+  appendTablePoint(line, OutputStyle{}, "r", point);
   return line;
 }
 
@@ -133,7 +142,7 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
     // came first.
     if (!run.printed && reason != REASON_COINCIDE && reason != REASON_PARALLEL &&
         reason != REASON_NO_INTERSECTION && reason != REASON_NOT_FINITE) {
-      EXPECT_EQ(reason, trapReason(run.failureClass.c_str()));
+      EXPECT_EQ(reason, trapReason(trapOfClass(run.failureClass)));
     }
     EXPECT_FALSE(reason.empty());
     ++failedAlike;

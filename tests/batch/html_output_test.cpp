@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/batch/message_text.h"
+#include "app/batch/core/quoted_text.h"
 #include "batch_run.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The HTML report in-process: escaping of the inputs' texts, the date from
 // SOURCE_DATE_EPOCH, and the document of a run with good, weak and failed points in
 // both languages, its figures checked against the CSV's digits.
-#include "app/batch/html_report.h"
+#include "app/batch/forms/html_report.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch/html_text.h"
-#include "app/batch/output_format.h"
-#include "app/batch/report_date.h"
+#include "app/batch/forms/html_text.h"
+#include "app/batch/forms/table_form.h"
+#include "app/batch/forms/report_date.h"
 #include "numerics/extended_arithmetic.h"
 
 namespace {
@@ -145,7 +145,7 @@ TEST_F(HtmlReportTest, EveryFigureHasTheCsvDigits) {
     const std::string_view text = section(html, entry.nr);
     ASSERT_FALSE(text.empty());
     std::string line;
-    appendPoint(line, csv, entry.nr, entry.point);
+    appendTablePoint(line, csv, entry.nr, entry.point);
     // Every figure of the CSV line but the number and the status, in a cell.
     std::size_t start = line.find(',') + 1;
     int figures = 0;

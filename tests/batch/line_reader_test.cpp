@@ -4,7 +4,7 @@
 // pieces, so that a line's end and the limit fall in every position of a read.
 // UTF-16 inputs come out as the same lines in UTF-8, whichever byte order they have
 // and wherever a read splits a character.
-#include "app/batch/line_reader.h"
+#include "app/batch/io/line_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/batch/utf16_decoder.h"
+#include "app/batch/io/utf16_decoder.h"
 #include "support/child_process.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The command line in-process: the limits of every option with a range, taken at
 // the edge and refused just beyond it, with the one-line problem a user sees.
-#include "app/batch/options.h"
+#include "app/batch/core/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Rows into points without the program: consecutive rows of one number are one
 // point, a failed row is passed on at once, a point keeps a bounded number of
 // determinations, and the counts of the summary follow.
-#include "app/batch/point_groups.h"
+#include "app/batch/core/point_grouping.h"
 
 #include <gtest/gtest.h>
 

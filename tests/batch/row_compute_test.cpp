@@ -1,6 +1,6 @@
 // A point from several determinations: the mean formed in extended and rounded once,
 // the check difference, when the point is weak, and the accuracy of the mean.
-#include "app/batch/row_compute.h"
+#include "app/batch/core/row_compute.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch/output_format.h"
-#include "app/batch/point_list.h"
-#include "app/batch/row_compute.h"
-#include "app/batch/row_parser.h"
+#include "app/batch/forms/table_form.h"
+#include "app/batch/core/point_list_line.h"
+#include "app/batch/core/row_compute.h"
+#include "app/batch/core/row_parser.h"
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text.h"
 
@@ -57,7 +57,7 @@ void checkListLine(std::string_view line, std::string_view nr, const PointResult
   OutputStyle style;
   style.decimals = static_cast<int>(nr.size() % 10);
   std::string text;
-  appendPoint(text, style, nr, point);
+  appendTablePoint(text, style, nr, point);
   if (text.empty() || text.back() != '\n') broken("a point line ends its line", line);
   if (text.find('\n') != text.size() - 1) broken("a point line is one line", line);
   if ((text.find('#') != std::string::npos) != !point.weak.empty())
@@ -108,7 +108,7 @@ void checkRow(std::string_view line, const std::vector<std::string_view>& fields
     combineDeterminations(group, QualitySettings{}, point);
     if (point.xP != result.data.xP || point.yP != result.data.yP)
       broken("a single determination is reported unchanged", line);
-    if (layout.listNumbers) checkListLine(line, row.nr, point);
+    if (layout.numbersMustFitList) checkListLine(line, row.nr, point);
   } else if (!knownReason(result.failure)) {
     broken("a row fails with one of the documented reasons", line);
   }
@@ -135,10 +135,10 @@ void fuzzRow(const std::uint8_t* data, std::size_t size) {
         if (f.empty()) broken("blank separation gives no empty field", line);
     for (RowForm form : {RowForm::Inline, RowForm::Reference}) {
       // Rows for CSV, and rows for a point list, whose numbers must read back.
-      for (bool listNumbers : {false, true}) {
+      for (bool numbersMustFitList : {false, true}) {
         for (AngleUnit angles : {AngleUnit::Gon, AngleUnit::Degree, AngleUnit::Dms}) {
           RowLayout layout = defaultLayout(form);
-          layout.listNumbers = listNumbers;
+          layout.numbersMustFitList = numbersMustFitList;
           layout.angles = angles;
           if (readHeader(fields, form, separator != Separator::Comma, layout) == Header::Named)
             continue;

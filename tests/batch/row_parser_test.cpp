@@ -1,16 +1,16 @@
 // The row reader in-process: what a field must be to count as a number, how lines
 // split, and which first lines are headers.
-#include "app/batch/row_parser.h"
+#include "app/batch/core/row_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/batch/column_names.h"
-#include "app/batch/message_text.h"
-#include "app/batch/point_list.h"
-#include "app/batch/row_compute.h"
+#include "app/batch/core/column_names.h"
+#include "app/batch/core/quoted_text.h"
+#include "app/batch/core/point_list_line.h"
+#include "app/batch/core/row_compute.h"
 #include "numerics/extended_arithmetic.h"
 
 namespace {
@@ -231,14 +231,14 @@ TEST_F(RowParserTest, HeaderIsALineWithoutNumbers) {
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(std::string(c.fields[0]) + " " + std::string(c.fields[1]));
     RowLayout layout = defaultLayout(c.form);
-    layout.listNumbers = true;
+    layout.numbersMustFitList = true;
     layout.position[NR] = 5;  // overwritten by any header
     EXPECT_EQ(readHeader(c.fields, c.form, c.decimalComma, layout), c.header);
     if (c.header == Header::DefaultOrder) {
       const RowLayout expected = defaultLayout(c.form);
       for (int column = 0; column < COLUMN_COUNT; ++column)
         EXPECT_EQ(layout.position[column], expected.position[column]);
-      EXPECT_TRUE(layout.listNumbers);
+      EXPECT_TRUE(layout.numbersMustFitList);
     }
   }
 }
@@ -313,7 +313,7 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
       {"p\r", false},
   };
   RowLayout layout = defaultLayout(RowForm::Inline);
-  layout.listNumbers = true;
+  layout.numbersMustFitList = true;
   std::vector<std::string_view> fields{"NR", "XA", "YA", "XB", "YB", "ALPHA", "BETA"};
   ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
   for (const NumberCase& c : cases) {
@@ -324,7 +324,7 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
     EXPECT_EQ(row.failure, c.fits ? "not a number: x" : REASON_UNFIT_FOR_LIST + quotedField(c.nr));
   }
   // CSV and TSV carry every number.
-  layout.listNumbers = false;
+  layout.numbersMustFitList = false;
   fields = {"P 1", "5000", "5000", "5300", "5400", "60", "55"};
   RowInput row;
   parseRow(fields, layout, false, row);

@@ -1,7 +1,7 @@
 // The messages' two languages: the table of texts in-process (every entry in both
 // languages, well-formed, reachable, and the parts of a message kept whole), then the
 // real program choosing its language from the environment and --lang.
-#include "app/batch/texts.h"
+#include "app/batch/core/translations.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/batch/message_text.h"
+#include "app/batch/core/quoted_text.h"
 #include "batch_run.h"
 
 namespace {

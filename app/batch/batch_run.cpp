@@ -1,0 +1,320 @@
+#include "app/batch/batch_run.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "app/batch/io/line_reader.h"
+#include "app/batch/core/quoted_text.h"
+#include "app/batch/system/diagnostics.h"
+#include "app/batch/forms/report_date.h"
+#include "app/batch/core/translations.h"
+
+namespace batch {
+
+namespace {
+
+constexpr std::size_t CHUNK_ROWS = 4096;
+// A chunk is handed on at this many bytes of rows as well, so that long lines do
+// not make the chunks in flight large.
+constexpr std::size_t CHUNK_BYTES = 1 << 20;
+
+OutputStyle styleOf(const Options& options) {
+  OutputStyle style;
+  style.format = options.format;
+  style.decimals = options.decimals;
+  style.delimiter = options.format == Format::Tsv ? '\t' : ',';
+  style.columns = options.columns;
+  style.crs = options.crs;
+  if (options.decimalComma) {
+    style.decimalComma = true;
+    if (options.format == Format::Csv) style.delimiter = ';';
+  }
+  style.angles = options.quality.angles;
+  return style;
+}
+
+}  // namespace
+
+BatchRun::BatchRun(const Options& options, PointMap known, OutputSink& sink)
+    : options_(options),
+      progress_(!options.quiet && standardErrorIsTerminal()),
+      known_(std::move(known)),
+      writer_(sink, styleOf(options), outputName(options), progress_),
+      groups_(options.quality, *this) {
+  referenceForm_ = !options.pointsFiles.empty();
+  if (options.format == Format::Html) {
+    HtmlReport& report = writer_.report();
+    report.inputs = options.inputs;
+    report.pointsFiles = options.pointsFiles;
+    report.date = reportDate(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+    report.quality = options.quality;
+    report.language = language();
+  }
+  jobs_ = options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency());
+  if (jobs_ < 1) jobs_ = 1;
+}
+
+BatchRun::~BatchRun() = default;
+
+void BatchRun::process(std::vector<Input>& inputs) {
+  // A percent only when every input's size is known (no pipe among them).
+  for (const Input& input : inputs) {
+    if (input.size == 0) {
+      totalBytes_ = 0;
+      break;
+    }
+    totalBytes_ += input.size;
+  }
+  for (Input& input : inputs) {
+    processInput(input);
+    closeInput(input);
+  }
+  drain();
+  groups_.finish();
+  writer_.finish({groups_.rowsRead(), groups_.pointsComputed(), groups_.weak(), groups_.failed()});
+}
+
+bool BatchRun::summarise() {
+  progress_.clear();
+  writeNote(std::to_string(groups_.rowsRead()) + " rows read, " +
+            std::to_string(groups_.pointsComputed()) + " points computed, " +
+            std::to_string(groups_.weak()) + " weak, " + std::to_string(groups_.failed()) +
+            " failed");
+  return groups_.failed() == 0;
+}
+
+// Inline rows go to worker threads when there are to be several. A system that
+// refuses a thread (a process or memory limit) has usually given the ones before it
+// all the memory there was, in their stacks, and the rows need some too: the run
+// goes on with half of those it got, or in the main thread alone.
+void BatchRun::startWorkers() {
+  if (workersTried_) return;
+  workersTried_ = true;
+  if (referenceForm_ || jobs_ < 2) return;
+  pool_ = std::make_unique<WorkerPool>(jobs_, options_.quality);
+  int started = pool_->started();
+  if (started == jobs_) return;
+  pool_.reset();
+  if (started / 2 >= 1) {
+    pool_ = std::make_unique<WorkerPool>(started / 2, options_.quality);
+    started = pool_->started();
+  }
+  progress_.clear();
+  if (!pool_ || started == 0) {
+    pool_.reset();
+    writeNote("no worker thread could be started; the rows are computed one after another");
+  } else {
+    writeNote("only " + std::to_string(started) + " of " + std::to_string(jobs_) +
+              " worker threads could be started");
+  }
+}
+
+void BatchRun::processInput(Input& input) {
+  LineReader reader(input.fd);
+  InputLayout layout;
+  std::string_view line;
+  std::uint64_t number = 0;
+  startWorkers();
+  const bool parallel = pool_ != nullptr;
+  for (;;) {
+    const LineStatus status = reader.next(line);
+    if (status == LineStatus::End) break;
+    ++number;
+    if (status == LineStatus::TooLong) {
+      lineTooLong(input, number);
+      continue;
+    }
+    if (number == 1) line = withoutByteOrderMark(line);
+    const std::string_view content = contentOf(line);
+    if (isBlank(content)) continue;
+    if (!layout.decided && decideLayout(input, number, content, layout)) continue;
+    if (parallel) {
+      if (!chunk_) chunk_ = takeChunk(input, layout);
+      chunk_->lines.push_back({chunk_->text.size(), content.size(), number});
+      chunk_->text += content;
+      if (chunk_->lines.size() >= CHUNK_ROWS || chunk_->text.size() >= CHUNK_BYTES) {
+        chunk_->bytesDone = doneBytes_ + reader.bytesRead();
+        submit();
+      }
+    } else {
+      computeRow(input, number, content, layout);
+      if ((groups_.rowsRead() & 4095) == 0)
+        progress_.update(groups_.rowsRead(), doneBytes_ + reader.bytesRead(), totalBytes_);
+    }
+  }
+  if (reader.failed()) {
+    progress_.clear();
+    writeNote("cannot read " + escapedText(input.name) + ": " + std::strerror(reader.error()));
+    readFailed_ = true;
+  }
+  if (chunk_) {
+    chunk_->bytesDone = doneBytes_ + reader.bytesRead();
+    submit();
+  }
+  doneBytes_ += reader.bytesRead();
+}
+
+// A line too long to be a row fails without a point number, and ends the open
+// point. The rows before it are taken in first, so that the reports and the
+// results keep the input's order.
+void BatchRun::lineTooLong(const Input& input, std::uint64_t number) {
+  if (chunk_) submit();
+  drain();
+  groups_.addUnnamedFailure({&input.name, number}, REASON_LINE_TOO_LONG);
+}
+
+// The first row line: the separator, and a header if it is one. True when the line
+// was a header (and is no row).
+bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::string_view content,
+                                InputLayout& layout) {
+  layout.decided = true;
+  const RowForm form = referenceForm_ ? RowForm::Reference : RowForm::Inline;
+  layout.separator = options_.separator == Separator::Automatic
+                         ? detectSeparator(content, rowShape(form))
+                         : options_.separator;
+  // A decimal comma wherever a comma does not separate.
+  layout.decimalComma = layout.separator != Separator::Comma;
+  layout.layout = defaultLayout(form);
+  layout.layout.numbersMustFitList = options_.format == Format::List;
+  layout.layout.angles = options_.quality.angles;
+  if (!styleDecided_) {
+    // CSV follows the first input: ';' and decimal commas after ';' rows, as the line
+    // itself shows them; --separator tells how to read the input only, and
+    // --decimal-comma has decided already.
+    styleDecided_ = true;
+    OutputStyle& style = writer_.style();
+    if (style.format == Format::Csv && !options_.decimalComma &&
+        detectSeparator(content, rowShape(form)) == Separator::Semicolon) {
+      style.delimiter = ';';
+      style.decimalComma = true;
+    }
+  }
+  splitFields(content, layout.separator, fields_);
+  const Header header = readHeader(fields_, form, layout.decimalComma, layout.layout);
+  if (header == Header::DefaultOrder) {
+    progress_.clear();
+    writeNote(NOTE_DEFAULT_ORDER + defaultOrder(form),
+              escapedText(input.name) + ":" + std::to_string(number) + ": ");
+  }
+  return header != Header::None;
+}
+
+void BatchRun::computeRow(const Input& input, std::uint64_t number, std::string_view content,
+                              const InputLayout& layout) {
+  splitFields(content, layout.separator, fields_);
+  try {
+    parseRow(fields_, layout.layout, layout.decimalComma, row_);
+  } catch (const RowTrap& trap) {
+    row_.failure = trapReason(trap);
+  }
+  if (row_.failure.empty() && referenceForm_) resolveReferences();
+  if (!row_.failure.empty()) {
+    single_.ok = false;
+    single_.failure = row_.failure;
+  } else {
+    computeDetermination(row_, options_.quality, single_);
+  }
+  groups_.add({&input.name, number}, row_.nr, single_);
+}
+
+// A and B by number; the new point must not be known already.
+void BatchRun::resolveReferences() {
+  single_.a = single_.b = nullptr;
+  if (known_.count(std::string(row_.nr))) {
+    row_.failure = "point defined twice: " + quotedField(row_.nr);
+    return;
+  }
+  const auto a = known_.find(std::string(row_.a));
+  if (a == known_.end()) {
+    row_.failure = "unknown point: " + quotedField(row_.a);
+    return;
+  }
+  const auto b = known_.find(std::string(row_.b));
+  if (b == known_.end()) {
+    row_.failure = "unknown point: " + quotedField(row_.b);
+    return;
+  }
+  // The map's keys stay where they are while points are added: the report names
+  // the stations by them.
+  single_.a = &a->first;
+  single_.b = &b->first;
+  row_.xA = a->second.x;
+  row_.yA = a->second.y;
+  row_.xB = b->second.x;
+  row_.yB = b->second.y;
+}
+
+// FILE:LINE: NR: reason, or FILE:LINE: reason for a row without a number. The input
+// fields in it (the number, and those the reason names) are quoted; the reason, kept
+// in English for the results, is written in the language chosen.
+void BatchRun::report(const RowPlace& place, std::string_view nr, const std::string& reason) {
+  progress_.clear();
+  std::string message = escapedText(*place.input);
+  message += ':';
+  message += std::to_string(place.line);
+  message += ": ";
+  if (!nr.empty()) {
+    message += quotedField(nr);
+    message += ": ";
+  }
+  message += localized(reason);
+  message += LINE_END;
+  writeError(message);
+}
+
+void BatchRun::failedRow(const RowPlace& place, std::string_view nr,
+                             const std::string& reason) {
+  report(place, nr, reason);
+  writer_.failedRow(place, nr, reason);
+}
+
+void BatchRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
+                             const std::vector<const Determination*>& group) {
+  if (!point.weak.empty()) report(place, nr, point.weak);
+  writer_.point(place, nr, point, group);
+  // A computed point joins the known ones: a later row may use it as A or B.
+  if (referenceForm_) known_[std::string(nr)] = KnownPoint{point.xP, point.yP};
+}
+
+// ---- Chunks in flight ----
+
+Chunk* BatchRun::takeChunk(const Input& input, const InputLayout& layout) {
+  std::unique_ptr<Chunk> chunk;
+  if (!spare_.empty()) {
+    chunk = std::move(spare_.back());
+    spare_.pop_back();
+  } else {
+    chunk = std::make_unique<Chunk>();
+  }
+  chunk->reset();
+  chunk->input = &input;
+  chunk->layout = layout;
+  inFlight_.push_back(std::move(chunk));
+  return inFlight_.back().get();
+}
+
+void BatchRun::submit() {
+  pool_->submit(chunk_);
+  chunk_ = nullptr;
+  // A bounded number of chunks in flight keeps memory independent of the rows.
+  while (inFlight_.size() > static_cast<std::size_t>(2 * pool_->started() + 1)) consumeOldest();
+}
+
+void BatchRun::drain() {
+  while (!inFlight_.empty()) consumeOldest();
+}
+
+void BatchRun::consumeOldest() {
+  std::unique_ptr<Chunk> chunk = std::move(inFlight_.front());
+  inFlight_.pop_front();
+  pool_->waitFor(chunk.get());
+  for (std::size_t i = 0; i < chunk->lines.size(); ++i)
+    groups_.add({&chunk->input->name, chunk->lines[i].number}, chunk->rows[i].nr,
+                chunk->results[i]);
+  progress_.update(groups_.rowsRead(), chunk->bytesDone, totalBytes_);
+  spare_.push_back(std::move(chunk));
+}
+
+}  // namespace batch

@@ -1,0 +1,79 @@
+// The whole run over the field books: each input's lines split by the layout its first row
+// line decides, rows computed (by the worker pool for inline rows, in the main thread
+// when A and B are known points), grouped into points and written in input order.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/batch/system/input_files.h"
+#include "app/batch/io/known_points.h"
+#include "app/batch/core/options.h"
+#include "app/batch/core/point_grouping.h"
+#include "app/batch/io/progress.h"
+#include "app/batch/io/results_writer.h"
+#include "app/batch/system/safe_output.h"
+#include "app/batch/worker_pool.h"
+
+namespace batch {
+
+class BatchRun : private GroupListener {
+ public:
+  BatchRun(const Options& options, PointMap known, OutputSink& sink);
+  ~BatchRun() override;
+
+  // Reads, computes and writes every row of `inputs`, closing each.
+  void process(std::vector<Input>& inputs);
+  // Writes the summary line; true when no row failed.
+  bool summarise();
+  // An input broke off: the results are incomplete.
+  bool readFailed() const { return readFailed_; }
+
+ private:
+  void processInput(Input& input);
+  void lineTooLong(const Input& input, std::uint64_t number);
+  bool decideLayout(const Input& input, std::uint64_t number, std::string_view content,
+                    InputLayout& layout);
+  void computeRow(const Input& input, std::uint64_t number, std::string_view content,
+                  const InputLayout& layout);
+  void resolveReferences();
+  void report(const RowPlace& place, std::string_view nr, const std::string& reason);
+
+  void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) override;
+  void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
+                 const std::vector<const Determination*>& group) override;
+
+  void startWorkers();
+  Chunk* takeChunk(const Input& input, const InputLayout& layout);
+  void submit();
+  void drain();
+  void consumeOldest();
+
+  const Options& options_;
+  Progress progress_;
+  PointMap known_;
+  ResultsWriter writer_;
+  PointGroups groups_;
+  bool styleDecided_ = false;
+  bool referenceForm_ = false;
+  int jobs_ = 1;
+  std::vector<std::string_view> fields_;
+  RowInput row_;
+  Determination single_;
+
+  std::uint64_t totalBytes_ = 0, doneBytes_ = 0;
+  bool readFailed_ = false;
+
+  bool workersTried_ = false;
+  Chunk* chunk_ = nullptr;
+  std::deque<std::unique_ptr<Chunk>> inFlight_;
+  std::vector<std::unique_ptr<Chunk>> spare_;
+  // Last, so that it goes first: its workers may still hold chunks of inFlight_.
+  std::unique_ptr<WorkerPool> pool_;
+};
+
+}  // namespace batch

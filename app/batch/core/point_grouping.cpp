@@ -1,0 +1,53 @@
+#include "app/batch/core/point_grouping.h"
+
+namespace batch {
+
+PointGroups::PointGroups(const QualitySettings& quality, GroupListener& listener,
+                         std::size_t maxDeterminations)
+    : quality_(quality), listener_(listener), maxDeterminations_(maxDeterminations) {}
+
+void PointGroups::add(const RowPlace& place, std::string_view nr, const Determination& result) {
+  ++rowsRead_;
+  if (!open_ || nr != nr_) {
+    finish();
+    open_ = true;
+    nr_.assign(nr.data(), nr.size());
+    place_ = place;
+    size_ = 0;
+  }
+  if (!result.ok) {
+    fail(place, nr, result.failure);
+    return;
+  }
+  if (size_ == maxDeterminations_) {
+    fail(place, nr, REASON_TOO_MANY_DETERMINATIONS);
+    return;
+  }
+  if (rows_.size() <= size_) rows_.emplace_back();
+  rows_[size_++] = result;
+}
+
+void PointGroups::addUnnamedFailure(const RowPlace& place, const std::string& reason) {
+  ++rowsRead_;
+  finish();
+  fail(place, {}, reason);
+}
+
+void PointGroups::fail(const RowPlace& place, std::string_view nr, const std::string& reason) {
+  ++failed_;
+  listener_.failedRow(place, nr, reason);
+}
+
+void PointGroups::finish() {
+  if (!open_) return;
+  open_ = false;
+  if (size_ == 0) return;
+  pointers_.clear();
+  for (std::size_t i = 0; i < size_; ++i) pointers_.push_back(&rows_[i]);
+  combineDeterminations(pointers_, quality_, point_);
+  ++pointsComputed_;
+  if (!point_.weak.empty()) ++weak_;
+  listener_.pointDone(place_, nr_, point_, pointers_);
+}
+
+}  // namespace batch

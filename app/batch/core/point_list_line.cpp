@@ -1,0 +1,55 @@
+#include "app/batch/core/point_list_line.h"
+
+#include "app/batch/core/column_names.h"
+#include "app/batch/core/quoted_text.h"
+#include "app/batch/core/row_failures.h"
+
+namespace batch {
+
+Header readListHeader(const std::vector<std::string_view>& fields, bool decimalComma,
+                      ListLayout& layout) {
+  if (fields.empty() || !holdsNoNumber(fields, LIST_SHAPE, decimalComma)) return Header::None;
+  constexpr ColumnName LIST_COLUMNS[] = {ColumnName::Nr, ColumnName::X, ColumnName::Y,
+                                         ColumnName::H, ColumnName::Code};
+  std::vector<int> named;
+  for (std::string_view field : fields) {
+    const ColumnName name = columnNamed(field);
+    int k = 0;
+    while (k < 5 && LIST_COLUMNS[k] != name) ++k;
+    named.push_back(k < 5 ? k : -1);
+  }
+  std::vector<int> position(5);
+  const Header header = placeColumns(named, position);
+  if (header == Header::DefaultOrder && fields.size() < LIST_SHAPE.least) return Header::None;
+  layout = ListLayout{position[0], position[1], position[2]};
+  return header;
+}
+
+std::string readListPoint(std::string_view content, Separator separator, const ListLayout& layout,
+                          std::vector<std::string_view>& fields, ListPoint& point) {
+  splitFields(content, separator, fields);
+  const auto at = [&](int position) {
+    return position >= 0 && static_cast<std::size_t>(position) < fields.size()
+               ? fields[static_cast<std::size_t>(position)]
+               : std::string_view();
+  };
+  if (at(layout.nr).empty() || at(layout.x).empty() || at(layout.y).empty())
+    return "a known point needs nr x y";
+  point.nr = at(layout.nr);
+  double* const xy[] = {&point.x, &point.y};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string_view field = at(i == 0 ? layout.x : layout.y);
+    NumberRead read{NumberStatus::NotANumber, 0};
+    try {
+      read = readNumber(field, separator != Separator::Comma);
+    } catch (const RowTrap& trap) {
+      return trapReason(trap);
+    }
+    if (read.status == NumberStatus::NotFinite) return REASON_NOT_FINITE;
+    if (read.status != NumberStatus::Ok) return "not a number: " + quotedField(field);
+    *xy[i] = read.value;
+  }
+  return {};
+}
+
+}  // namespace batch

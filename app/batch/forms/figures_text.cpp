@@ -1,0 +1,75 @@
+#include "app/batch/forms/figures_text.h"
+
+#include "numerics/number_text.h"
+
+namespace batch {
+
+namespace {
+
+FieldKind number(std::string& text, Extended value, int width, int decimals) {
+  text = numberText(realToText(value, width, decimals));
+  return FieldKind::Number;
+}
+
+}  // namespace
+
+std::string coordinateText(double value, int decimals) {
+  std::string text;
+  number(text, value, DIALOGUE_WIDTH, decimals);
+  return text;
+}
+
+std::string angleText(double gon, AngleUnit angles) {
+  std::string text;
+  number(text, gonInWrittenUnit(gon, angles), 0, 4);
+  return text;
+}
+
+FieldKind pointField(std::string& text, const OutputStyle& style, int column, std::string_view nr,
+                     const PointResult& point) {
+  const PointAccuracy& accuracy = point.accuracy;
+  switch (column) {
+    case COLUMN_NR:
+      text = nr;
+      return FieldKind::Text;
+    case COLUMN_X:
+      text = coordinateText(point.xP, style.decimals);
+      return FieldKind::Number;
+    case COLUMN_Y:
+      text = coordinateText(point.yP, style.decimals);
+      return FieldKind::Number;
+    case COLUMN_GAMMA:
+      text = angleText(point.gammaGon, style.angles);
+      return FieldKind::Number;
+    case COLUMN_DIFF:
+      return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
+    case COLUMN_STATUS:
+      text = point.weak.empty() ? std::string_view("ok") : std::string_view(point.weak);
+      return FieldKind::Text;
+    default:
+      break;
+  }
+  if (!point.hasAccuracy) return FieldKind::Empty;
+  if (column == COLUMN_THETA) {
+    text = angleText(accuracy.thetaGon, style.angles);
+    return FieldKind::Number;
+  }
+  // mx, my, mp, a and b, in the columns' order.
+  const double figures[] = {accuracy.mxMm, accuracy.myMm, accuracy.mpMm, accuracy.aMm,
+                            accuracy.bMm};
+  return number(text, figures[column - COLUMN_MX], 0, 1);
+}
+
+FieldKind failedField(std::string& text, int column, std::string_view nr, std::string_view reason) {
+  if (column == COLUMN_NR) {
+    text = nr;
+    return FieldKind::Text;
+  }
+  // Every column between the number and the status stays empty.
+  if (column != COLUMN_STATUS) return FieldKind::Empty;
+  text = "failed: ";
+  text += reason;
+  return FieldKind::Text;
+}
+
+}  // namespace batch

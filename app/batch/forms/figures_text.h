@@ -1,0 +1,39 @@
+// The figures of the results as every form writes them: a coordinate, an angle in
+// the results' unit, and each column of the table for a point or a failed row. The
+// list, the tables, DXF, GeoJSON and the HTML report all take their digits here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/batch/core/angle_units.h"
+#include "app/batch/core/output_style.h"
+#include "app/batch/core/row_compute.h"
+#include "numerics/number_text.h"
+
+namespace batch {
+
+// The list's figures are as wide as the dialogue's coordinates.
+inline constexpr int DIALOGUE_WIDTH = 7;
+
+// A number's text without the blanks that pad it to its width.
+inline std::string_view numberText(const NumberText& text) {
+  std::string_view view(text.text, static_cast<std::size_t>(text.length));
+  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  return view;
+}
+
+// A coordinate and an angle (given in grads, written in the unit of the results) as
+// every form writes them: the digits of the CSV's x and gamma columns.
+std::string coordinateText(double value, int decimals);
+std::string angleText(double gon, AngleUnit angles);
+
+// What one column holds for a point or a failed row: nothing, a number's digits (the
+// program's own text, with a decimal point) or text from the input or the status.
+enum class FieldKind { Empty, Number, Text };
+FieldKind pointField(std::string& text, const OutputStyle& style, int column, std::string_view nr,
+                     const PointResult& point);
+FieldKind failedField(std::string& text, int column, std::string_view nr, std::string_view reason);
+
+}  // namespace batch

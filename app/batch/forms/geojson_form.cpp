@@ -1,0 +1,94 @@
+#include "app/batch/forms/geojson_form.h"
+
+#include "app/batch/core/quoted_text.h"
+
+namespace batch {
+
+namespace {
+
+// The properties, in the columns' order: numbers as JSON numbers with the program's
+// digits, text as strings, a figure that does not apply as null.
+template <typename Field>
+void appendProperties(std::string& out, const OutputStyle& style, Field field) {
+  std::string text;
+  out += "\"properties\":{";
+  for (int column = 0; column < tableColumnCount(); ++column) {
+    if (column > 0) out += ',';
+    appendJsonString(out, tableColumnName(column, style.angles));
+    out += ':';
+    const FieldKind kind = field(text, column);
+    if (kind == FieldKind::Empty)
+      out += "null";
+    else if (kind == FieldKind::Number)
+      out += text;
+    else
+      appendJsonString(out, text);
+  }
+  out += "}}";
+  out += LINE_END;
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  out += '"';
+  forEachCharacter(text, [&](std::string_view character, bool wellFormed) {
+    const auto c = static_cast<unsigned char>(character[0]);
+    if (!wellFormed) {
+      out += "\\ufffd";
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += character;
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\u00";
+      out += DIGITS[c >> 4];
+      out += DIGITS[c & 0xF];
+    } else {
+      out += character;
+    }
+  });
+  out += '"';
+}
+
+void appendGeoJsonHeader(std::string& out, const OutputStyle& style) {
+  out += "{\"type\":\"FeatureCollection\",";
+  if (!style.crs.empty()) {
+    // "EPSG:NNNN" named as the OGC's URN.
+    out += "\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"urn:ogc:def:crs:EPSG::";
+    out += std::string_view(style.crs).substr(5);
+    out += "\"}},";
+  }
+  out += "\"features\":[";
+  out += LINE_END;
+}
+
+void appendGeoJsonPoint(std::string& out, const OutputStyle& style, std::string_view nr,
+                        const PointResult& point) {
+  std::string east, north;
+  pointField(east, style, COLUMN_Y, nr, point);
+  pointField(north, style, COLUMN_X, nr, point);
+  out += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
+  out += east;
+  out += ',';
+  out += north;
+  out += "]},";
+  appendProperties(out, style, [&](std::string& text, int column) {
+    return pointField(text, style, column, nr, point);
+  });
+}
+
+void appendGeoJsonFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
+                            std::string_view reason) {
+  out += "{\"type\":\"Feature\",\"geometry\":null,";
+  appendProperties(out, style, [&](std::string& text, int column) {
+    return failedField(text, column, nr, reason);
+  });
+}
+
+void appendGeoJsonFooter(std::string& out) {
+  out += "]}";
+  out += LINE_END;
+}
+
+}  // namespace batch

@@ -1,0 +1,413 @@
+#include "app/batch/forms/html_report.h"
+
+#include <set>
+#include <string_view>
+#include <tuple>
+
+#include "app/batch/forms/html_text.h"
+#include "app/batch/core/quoted_text.h"
+#include "app/batch/forms/figures_text.h"
+#include "numerics/number_text.h"
+#include "sketch/intersection_sketch.h"
+#include "sketch/overview_sketch.h"
+
+namespace batch {
+
+namespace {
+
+// The sheet: A4 with its margins, each point's section kept on one page, the
+// sketches sized so that a section with a few determinations fits twice on a page.
+// Its class names keep clear of the sketches' own style sheet (.point, .weak,
+// .failed, ...), which applies to the whole document.
+constexpr char STYLE[] =
+    "@page { size: A4; margin: 15mm 14mm; }\n"
+    "html { font-family: sans-serif; font-size: 9.5pt; color: #000; background: #fff; }\n"
+    "body { margin: 0; }\n"
+    "h1 { font-size: 15pt; margin: 0 0 2mm; }\n"
+    "h2 { font-size: 12pt; margin: 0 0 2mm; }\n"
+    "p { margin: 0 0 2mm; }\n"
+    "table { border-collapse: collapse; margin: 0 0 3mm; font-size: 8.5pt; }\n"
+    "th, td { border: 0.2mm solid #999; padding: 0.4mm 1.4mm; text-align: left; "
+    "vertical-align: top; }\n"
+    "td.figure { text-align: right; white-space: nowrap; }\n"
+    "section { break-inside: avoid; page-break-inside: avoid; margin: 0 0 6mm; }\n"
+    ".report-body { display: flex; gap: 6mm; align-items: flex-start; }\n"
+    ".report-sketch svg { width: 72mm; height: 72mm; display: block; }\n"
+    ".report-overview svg { width: 150mm; height: 150mm; display: block; }\n"
+    // The sketches' scale bar and north arrow share their line's class with their
+    // label, whose stroke would blur it in print.
+    "svg text.scale-bar, svg text.north-arrow { stroke: none; }\n"
+    ".status-weak h2, .status-weak .report-status { color: #a50; }\n"
+    ".status-failed h2, .status-failed .report-status { color: #b00; }\n";
+
+class Document {
+ public:
+  explicit Document(const HtmlReport& report) : report_(report) {}
+
+  void write();
+  std::string& text() { return out_; }
+
+ private:
+  std::string word(std::string_view english) const {
+    return htmlText(localizedIn(english, report_.language));
+  }
+  std::string angleUnit() const { return writtenAngleUnit(report_.quality.angles); }
+  // A standard deviation of an angle in the unit its input had: cc with grads, arc
+  // seconds with degrees.
+  std::string deviation(double cc) const;
+  std::string deviationUnit() const {
+    return report_.quality.angles == AngleUnit::Gon ? "cc" : "\u2033";
+  }
+
+  // <section class=...><h2>title</h2>, the title in the report's language.
+  void openSection(std::string_view className, std::string_view title);
+  // The names of input files, "-" standard input.
+  void files(std::string_view label, const std::vector<std::string>& names);
+  void heading();
+  void settings();
+  void overview();
+  void entry(const ReportEntry& entry);
+  void determinations(const ReportEntry& entry);
+  void result(const ReportEntry& entry);
+  void sketch(const ReportEntry& entry);
+  void summary();
+
+  // A row of a two-column table; the label is HTML already.
+  void row(const std::string& label, const std::string& value, bool figure);
+  // An SVG document as an element of this one: without its XML declaration.
+  void embed(const std::string& svg);
+
+  const HtmlReport& report_;
+  std::string out_;
+};
+
+// A point number for a sketch, which escapes markup but takes the bytes as they are:
+// its controls and bytes of no UTF-8 character shown as the tables show them.
+std::string visible(std::string_view nr) {
+  return escapedText(nr);
+}
+
+// A station's name, empty for an inline row's.
+std::string nameOf(const std::string* name) {
+  return name ? *name : std::string();
+}
+
+std::string figureOf(double value, int decimals) {
+  return std::string(trimmedText(realToText(value, 0, decimals)));
+}
+
+std::string Document::deviation(double cc) const {
+  // The inverse of the seconds' conversion (secondsToCc): cc * 81 / 250.
+  return figureOf(report_.quality.angles == AngleUnit::Gon ? cc : cc * 81 / 250, 1);
+}
+
+std::string statusWord(const ReportEntry& entry) {
+  if (entry.failed) return "failed";
+  return entry.point.weak.empty() ? "good" : "weak";
+}
+
+void Document::row(const std::string& label, const std::string& value, bool figure) {
+  out_ += "<tr><th>";
+  out_ += label;
+  out_ += figure ? "</th><td class=\"figure\">" : "</th><td>";
+  out_ += value;
+  out_ += "</td></tr>\n";
+}
+
+void Document::embed(const std::string& svg) {
+  std::string_view text = svg;
+  if (text.starts_with("<?xml")) text.remove_prefix(text.find('\n') + 1);
+  out_ += text;
+}
+
+void Document::openSection(std::string_view className, std::string_view title) {
+  out_ += "<section class=\"";
+  out_ += className;
+  out_ += "\">\n<h2>";
+  out_ += word(title);
+  out_ += "</h2>\n";
+}
+
+void Document::files(std::string_view label, const std::vector<std::string>& names) {
+  out_ += "<p>";
+  out_ += word(label);
+  out_ += ": ";
+  bool first = true;
+  for (const std::string& name : names) {
+    if (!first) out_ += ", ";
+    first = false;
+    out_ += "<span class=\"report-input\">";
+    out_ += name == "-" ? word("standard input") : htmlText(name);
+    out_ += "</span>";
+  }
+  out_ += "</p>\n";
+}
+
+void Document::heading() {
+  out_ += "<header>\n<h1>";
+  out_ += word("Forward intersections");
+  out_ += "</h1>\n";
+  files("Field books", report_.inputs);
+  if (!report_.pointsFiles.empty()) files("Known points", report_.pointsFiles);
+  out_ += "<p>";
+  out_ += word("Date");
+  out_ += ": <time class=\"report-date\">";
+  out_ += htmlText(report_.date);
+  out_ += "</time></p>\n</header>\n";
+}
+
+void Document::settings() {
+  const QualitySettings& quality = report_.quality;
+  openSection("report-settings", "Settings");
+  out_ += "<table>\n";
+  const char* unitName = quality.angles == AngleUnit::Gon      ? "grads (gon)"
+                         : quality.angles == AngleUnit::Degree ? "decimal degrees"
+                                                               : "degrees, minutes, seconds";
+  row(word("Angle unit"), word(unitName), false);
+  row(word("Standard deviation of the angles"),
+      quality.hasSigmaDefault ? deviation(quality.sigmaDefaultCc) + " " + deviationUnit() + ", " +
+                                    word("where a row gives none")
+                              : word("the rows' own"),
+      false);
+  row(word("Good angle at P"),
+      angleText(quality.minAngleGon, quality.angles) + " \u2013 " +
+          angleText(200.0 - quality.minAngleGon, quality.angles) + " " + angleUnit(),
+      false);
+  row(word("Largest check difference"), figureOf(quality.maxDiffM, 4) + " m", false);
+  row(word("Decimals of the coordinates"), std::to_string(report_.decimals), false);
+  out_ += "</table>\n</section>\n";
+}
+
+void Document::overview() {
+  std::vector<sketch::OverviewPoint> points;
+  std::set<std::string> newPoints;
+  for (const ReportEntry& entry : report_.entries)
+    if (!entry.failed) newPoints.insert(entry.nr);
+  // Each station once: by its name when the rows give one, by its coordinates
+  // otherwise. A computed point that later serves as a station is drawn as new.
+  std::set<std::tuple<std::string, double, double>> stations;
+  const auto station = [&](const std::string& name, double x, double y) {
+    if (newPoints.count(name) && !name.empty()) return;
+    if (!stations.insert({name, name.empty() ? x : 0, name.empty() ? y : 0}).second) return;
+    sketch::OverviewPoint point;
+    point.point = {visible(name), x, y};
+    point.kind = sketch::OverviewKind::Control;
+    points.push_back(point);
+  };
+  for (const ReportEntry& entry : report_.entries)
+    for (const Determination& d : entry.determinations) {
+      station(nameOf(d.a), d.data.xA, d.data.yA);
+      station(nameOf(d.b), d.data.xB, d.data.yB);
+    }
+  for (const ReportEntry& entry : report_.entries) {
+    sketch::OverviewPoint point;
+    point.kind = sketch::OverviewKind::New;
+    point.point.nr = visible(entry.nr);
+    if (entry.failed) {
+      point.status = sketch::PointStatus::Failed;
+      point.hasPosition = false;
+      point.reason = localizedIn(entry.reason, report_.language);
+    } else {
+      point.point.x = entry.point.xP;
+      point.point.y = entry.point.yP;
+      if (!entry.point.weak.empty()) {
+        point.status = sketch::PointStatus::Weak;
+        point.reason = localizedIn(entry.point.weak, report_.language);
+      }
+    }
+    points.push_back(point);
+  }
+  openSection("report-overview", "Overview");
+  embed(sketch::renderOverview(points));
+  out_ += "</section>\n";
+}
+
+void Document::determinations(const ReportEntry& entry) {
+  const std::string unit = " [" + angleUnit() + "]";
+  const std::string sigmaUnit = " [" + deviationUnit() + "]";
+  out_ +=
+      "<table class=\"report-determinations\">\n<tr><th>#</th><th>A</th><th>X<sub>A</sub>"
+      "</th><th>Y<sub>A</sub></th><th>B</th><th>X<sub>B</sub></th><th>Y<sub>B</sub></th>"
+      "<th>\u03b1" +
+      unit + "</th><th>\u03b2" + unit + "</th><th>m<sub>\u03b1</sub>" + sigmaUnit +
+      "</th><th>m<sub>\u03b2</sub>" + sigmaUnit + "</th><th>\u03b3" + unit +
+      "</th><th>X<sub>P</sub></th><th>Y<sub>P</sub></th></tr>\n";
+  int number = 0;
+  const auto cell = [&](const std::string& text) {
+    out_ += "<td class=\"figure\">";
+    out_ += text;
+    out_ += "</td>";
+  };
+  const AngleUnit angles = report_.quality.angles;
+  for (const Determination& d : entry.determinations) {
+    out_ += "<tr><td>" + std::to_string(++number) + "</td><td>";
+    out_ += htmlText(nameOf(d.a));
+    out_ += "</td>";
+    cell(coordinateText(d.data.xA, report_.decimals));
+    cell(coordinateText(d.data.yA, report_.decimals));
+    out_ += "<td>";
+    out_ += htmlText(nameOf(d.b));
+    out_ += "</td>";
+    cell(coordinateText(d.data.xB, report_.decimals));
+    cell(coordinateText(d.data.yB, report_.decimals));
+    cell(angleText(d.data.alpha, angles));
+    cell(angleText(d.data.beta, angles));
+    cell(d.hasAccuracy ? deviation(d.sigmaAlphaCc) : "");
+    cell(d.hasAccuracy ? deviation(d.sigmaBetaCc) : "");
+    cell(angleText(d.gammaGon, angles));
+    cell(coordinateText(d.data.xP, report_.decimals));
+    cell(coordinateText(d.data.yP, report_.decimals));
+    out_ += "</tr>\n";
+  }
+  out_ += "</table>\n";
+}
+
+void Document::result(const ReportEntry& entry) {
+  OutputStyle style;
+  style.decimals = report_.decimals;
+  style.angles = report_.quality.angles;
+  const auto field = [&](std::string_view column) {
+    std::string text;
+    pointField(text, style, tableColumn(columnName(column, style.angles), style.angles), entry.nr,
+               entry.point);
+    return text;
+  };
+  out_ += "<table class=\"report-result\">\n";
+  const std::string unit = " [" + angleUnit() + "]";
+  const std::string ellipse = word("Error ellipse");
+  row("X", field("x"), true);
+  row("Y", field("y"), true);
+  row(word("Angle at P") + " \u03b3" + unit, field("gamma_gon"), true);
+  row(word("Check difference") + " [mm]", field("diff_mm"), true);
+  row("m<sub>X</sub> [mm]", field("mx_mm"), true);
+  row("m<sub>Y</sub> [mm]", field("my_mm"), true);
+  row("m<sub>P</sub> [mm]", field("mp_mm"), true);
+  row(ellipse + " a [mm]", field("a_mm"), true);
+  row(ellipse + " b [mm]", field("b_mm"), true);
+  row(ellipse + " \u03b8" + unit, field("theta_gon"), true);
+  out_ += "</table>\n";
+}
+
+void Document::sketch(const ReportEntry& entry) {
+  sketch::IntersectionInput input;
+  input.nr = visible(entry.nr);
+  for (const Determination& d : entry.determinations) {
+    sketch::SketchDetermination drawn;
+    drawn.a = {d.a ? visible(*d.a) : "A", d.data.xA, d.data.yA};
+    drawn.b = {d.b ? visible(*d.b) : "B", d.data.xB, d.data.yB};
+    drawn.alphaGon = d.data.alpha;
+    drawn.betaGon = d.data.beta;
+    drawn.gammaGon = d.gammaGon;
+    // In the unit of the report's tables: a sketch in grads beside a table in
+    // degrees would mislead.
+    const AngleUnit angles = report_.quality.angles;
+    drawn.alphaText = angleText(d.data.alpha, angles) + " " + angleUnit();
+    drawn.betaText = angleText(d.data.beta, angles) + " " + angleUnit();
+    drawn.gammaText = angleText(d.gammaGon, angles) + " " + angleUnit();
+    drawn.ok = true;
+    drawn.xP = d.data.xP;
+    drawn.yP = d.data.yP;
+    input.determinations.push_back(drawn);
+  }
+  const PointResult& point = entry.point;
+  if (!point.weak.empty()) {
+    input.status = sketch::PointStatus::Weak;
+    input.reason = localizedIn(point.weak, report_.language);
+  }
+  input.hasPosition = true;
+  input.xP = point.xP;
+  input.yP = point.yP;
+  if (point.hasAccuracy) {
+    input.hasEllipse = true;
+    input.ellipse = {point.accuracy.aMm, point.accuracy.bMm, point.accuracy.thetaGon};
+    input.ellipseWord = localizedIn("ellipse", report_.language);
+  }
+  out_ += "<div class=\"report-sketch\">\n";
+  embed(sketch::renderIntersection(input));
+  out_ += "</div>\n";
+}
+
+void Document::entry(const ReportEntry& entry) {
+  const std::string status = statusWord(entry);
+  out_ += "<section class=\"report-point status-" + status + "\" data-nr=\"";
+  out_ += htmlText(entry.nr);
+  out_ += "\">\n<h2>";
+  if (entry.nr.empty()) {
+    out_ += word("A row without a point number");
+  } else {
+    out_ += word("Point");
+    out_ += " <span class=\"report-nr\">";
+    out_ += htmlText(entry.nr);
+    out_ += "</span>";
+  }
+  out_ += "</h2>\n<p class=\"report-status\">";
+  out_ += word("Status");
+  out_ += ": ";
+  if (entry.failed) {
+    out_ += word("failed");
+    out_ += ": ";
+    out_ += htmlText(localizedIn(entry.reason, report_.language));
+  } else if (entry.point.weak.empty()) {
+    out_ += word("good");
+  } else {
+    out_ += htmlText(localizedIn(entry.point.weak, report_.language));
+  }
+  out_ += "</p>\n<p class=\"report-place\">";
+  out_ += word(entry.failed ? "Row" : "First row");
+  out_ += ": ";
+  out_ += htmlText(entry.input);
+  out_ += ':';
+  out_ += std::to_string(entry.line);
+  out_ += "</p>\n";
+  if (!entry.failed) {
+    determinations(entry);
+    out_ += "<div class=\"report-body\">\n";
+    result(entry);
+    sketch(entry);
+    out_ += "</div>\n";
+  }
+  out_ += "</section>\n";
+}
+
+void Document::summary() {
+  const ReportCounts& counts = report_.counts;
+  openSection("report-summary", "Summary");
+  out_ += "<p>";
+  out_ += word(std::to_string(counts.rows) + " rows read, " + std::to_string(counts.points) +
+               " points computed, " + std::to_string(counts.weak) + " weak, " +
+               std::to_string(counts.failed) + " failed");
+  out_ += "</p>\n</section>\n";
+}
+
+void Document::write() {
+  out_ += "<!DOCTYPE html>\n<html lang=\"";
+  out_ += report_.language == Language::Polish ? "pl" : "en";
+  out_ += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  out_ += word("Forward intersections");
+  out_ += "</title>\n<style>\n";
+  out_ += STYLE;
+  out_ += "</style>\n</head>\n<body>\n";
+  heading();
+  settings();
+  overview();
+  for (const ReportEntry& entry : report_.entries) this->entry(entry);
+  summary();
+  out_ += "</body>\n</html>\n";
+}
+
+}  // namespace
+
+void appendHtmlReport(std::string& out, const HtmlReport& report) {
+  Document document(report);
+  document.write();
+  // Every line end of the document is its own (the inputs' texts are escaped):
+  // each becomes the program's.
+  for (const char c : document.text()) {
+    if (c == '\n')
+      out += LINE_END;
+    else
+      out += c;
+  }
+}
+
+}  // namespace batch

@@ -1,0 +1,156 @@
+#include "app/batch/forms/results_form.h"
+
+#include "app/batch/forms/dxf_form.h"
+#include "app/batch/forms/geojson_form.h"
+#include "app/batch/forms/table_form.h"
+
+namespace batch {
+
+namespace {
+
+// The list, the tables, DXF and GeoJSON: a header before the first record, and every
+// record written as it comes.
+class StreamedForm : public ResultsForm {
+ public:
+  explicit StreamedForm(const OutputStyle& style) : style_(style) {}
+
+  void point(std::string& out, const RowPlace& /*place*/, std::string_view nr,
+             const PointResult& point, const std::vector<const Determination*>& /*group*/) override {
+    startRecord(out);
+    appendPoint(out, style_, nr, point);
+  }
+
+  void failedRow(std::string& out, const RowPlace& /*place*/, std::string_view nr,
+                 std::string_view reason) override {
+    startRecord(out);
+    appendFailedRow(out, style_, nr, reason);
+  }
+
+  void finish(std::string& out, const ReportCounts& /*counts*/) override {
+    ensureHeader(out);
+    appendFooter(out, style_);
+  }
+
+ private:
+  void ensureHeader(std::string& out) {
+    if (headerWritten_) return;
+    headerWritten_ = true;
+    appendHeader(out, style_);
+  }
+
+  // The header before the first point or failed row, a separator before the others.
+  void startRecord(std::string& out) {
+    ensureHeader(out);
+    if (recordWritten_) appendRecordSeparator(out, style_);
+    recordWritten_ = true;
+  }
+
+  const OutputStyle style_;
+  bool headerWritten_ = false;
+  bool recordWritten_ = false;
+};
+
+// The printable report: the overview sketch needs every point, so the points are held
+// and the whole document written at the finish.
+class HtmlForm : public ResultsForm {
+ public:
+  HtmlForm(const OutputStyle& style, const HtmlReport& heading) : report_(heading) {
+    report_.entries.clear();
+    report_.decimals = style.decimals;
+    report_.quality.angles = style.angles;
+  }
+
+  void point(std::string& /*out*/, const RowPlace& place, std::string_view nr,
+             const PointResult& point, const std::vector<const Determination*>& group) override {
+    ReportEntry& entry = newEntry(place, nr);
+    entry.point = point;
+    for (const Determination* determination : group) entry.determinations.push_back(*determination);
+  }
+
+  void failedRow(std::string& /*out*/, const RowPlace& place, std::string_view nr,
+                 std::string_view reason) override {
+    ReportEntry& entry = newEntry(place, nr);
+    entry.failed = true;
+    entry.reason = reason;
+  }
+
+  void finish(std::string& out, const ReportCounts& counts) override {
+    report_.counts = counts;
+    appendHtmlReport(out, report_);
+  }
+
+ private:
+  ReportEntry& newEntry(const RowPlace& place, std::string_view nr) {
+    ReportEntry& added = report_.entries.emplace_back();
+    added.nr = nr;
+    added.input = *place.input;
+    added.line = place.line;
+    return added;
+  }
+
+  HtmlReport report_;
+};
+
+}  // namespace
+
+std::unique_ptr<ResultsForm> makeResultsForm(const OutputStyle& style, const HtmlReport& heading) {
+  if (style.format == Format::Html) return std::make_unique<HtmlForm>(style, heading);
+  return std::make_unique<StreamedForm>(style);
+}
+
+void appendHeader(std::string& out, const OutputStyle& style) {
+  switch (style.format) {
+    case Format::Dxf:
+      return appendDxfHeader(out);
+    case Format::GeoJson:
+      return appendGeoJsonHeader(out, style);
+    case Format::List:
+    case Format::Csv:
+    case Format::Tsv:
+      return appendTableHeader(out, style);
+    case Format::Html:
+      return;
+  }
+}
+
+void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr,
+                 const PointResult& point) {
+  switch (style.format) {
+    case Format::Dxf:
+      return appendDxfPoint(out, style, nr, point);
+    case Format::GeoJson:
+      return appendGeoJsonPoint(out, style, nr, point);
+    case Format::List:
+    case Format::Csv:
+    case Format::Tsv:
+      return appendTablePoint(out, style, nr, point);
+    case Format::Html:
+      return;
+  }
+}
+
+void appendFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
+                     std::string_view reason) {
+  switch (style.format) {
+    case Format::GeoJson:
+      return appendGeoJsonFailedRow(out, style, nr, reason);
+    case Format::List:
+    case Format::Csv:
+    case Format::Tsv:
+      return appendTableFailedRow(out, style, nr, reason);
+    case Format::Dxf:
+    case Format::Html:
+      return;
+  }
+}
+
+void appendRecordSeparator(std::string& out, const OutputStyle& style) {
+  if (style.format == Format::GeoJson) out += ',';
+}
+
+void appendFooter(std::string& out, const OutputStyle& style) {
+  if (style.format == Format::Dxf) appendDxfFooter(out);
+  if (style.format == Format::GeoJson) appendGeoJsonFooter(out);
+}
+
+}  // namespace batch

@@ -1,0 +1,47 @@
+// One interface for every form of the results, and the one place that picks the form
+// from the run's style. A form is told the points and failed rows in the order of the
+// results and appends its text; the caller decides when that text goes out.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/batch/core/output_style.h"
+#include "app/batch/core/point_grouping.h"
+#include "app/batch/core/row_compute.h"
+#include "app/batch/forms/html_report.h"
+
+namespace batch {
+
+class ResultsForm {
+ public:
+  virtual ~ResultsForm() = default;
+  // A computed point; `place` (its first row's) and `group` (the good determinations
+  // it comes from, valid during the call only) are for the forms that show them.
+  virtual void point(std::string& out, const RowPlace& place, std::string_view nr,
+                     const PointResult& point, const std::vector<const Determination*>& group) = 0;
+  virtual void failedRow(std::string& out, const RowPlace& place, std::string_view nr,
+                         std::string_view reason) = 0;
+  // After the last point or failed row (or none): whatever the form still owes, the
+  // header of an empty table included; `counts` are the run's.
+  virtual void finish(std::string& out, const ReportCounts& counts) = 0;
+};
+
+// The form of `style`. `heading` is the report's inputs, date and settings, used
+// only by the HTML report (whose entries it leaves empty).
+std::unique_ptr<ResultsForm> makeResultsForm(const OutputStyle& style, const HtmlReport& heading);
+
+// The streamed forms' pieces on their own, as the forms themselves write them: the
+// header, a point's or a failed row's record, what goes between two records, and the
+// end (nothing where a form has none).
+void appendHeader(std::string& out, const OutputStyle& style);
+void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr,
+                 const PointResult& point);
+void appendFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
+                     std::string_view reason);
+void appendRecordSeparator(std::string& out, const OutputStyle& style);
+void appendFooter(std::string& out, const OutputStyle& style);
+
+}  // namespace batch

@@ -1,0 +1,55 @@
+#include "app/batch/io/results_writer.h"
+
+#include <cstdlib>
+
+#include "app/batch/system/diagnostics.h"
+#include "app/batch/system/signals.h"
+#include "app/batch/core/translations.h"
+
+namespace batch {
+
+namespace {
+constexpr std::size_t OUTPUT_BLOCK = 1 << 20;
+}
+
+ResultsWriter::ResultsWriter(OutputSink& sink, const OutputStyle& style, std::string destination,
+                             Progress& progress)
+    : sink_(sink), style_(style), destination_(std::move(destination)), progress_(progress) {}
+
+ResultsWriter::~ResultsWriter() = default;
+
+ResultsForm& ResultsWriter::form() {
+  if (!form_) form_ = makeResultsForm(style_, heading_);
+  return *form_;
+}
+
+void ResultsWriter::point(const RowPlace& place, std::string_view nr, const PointResult& point,
+                          const std::vector<const Determination*>& group) {
+  form().point(out_, place, nr, point, group);
+  writeOut(false);
+}
+
+void ResultsWriter::failedRow(const RowPlace& place, std::string_view nr, std::string_view reason) {
+  form().failedRow(out_, place, nr, reason);
+  writeOut(false);
+}
+
+void ResultsWriter::finish(const ReportCounts& counts) {
+  form().finish(out_, counts);
+  writeOut(true);
+}
+
+void ResultsWriter::writeOut(bool all) {
+  if (!all && out_.size() < OUTPUT_BLOCK) return;
+  if (!sink_.write(out_.data(), out_.size())) {
+    progress_.clear();
+    if (sink_.readerGone) endForBrokenPipe();
+    writeNote("cannot write " + destination_ + ": " + localized(sink_.error));
+    sink_.abandon();
+    // Worker threads may still be computing: nothing of theirs is destroyed.
+    std::_Exit(1);
+  }
+  out_.clear();
+}
+
+}  // namespace batch

@@ -1,0 +1,54 @@
+// The results on their way out: the form's text for each point or failed row,
+// gathered into blocks of whole lines and handed to the output; a failed write ends
+// the run.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/batch/core/point_grouping.h"
+#include "app/batch/forms/results_form.h"
+#include "app/batch/io/progress.h"
+#include "app/batch/system/safe_output.h"
+
+namespace batch {
+
+class ResultsWriter {
+ public:
+  // `destination` names the output in a message ("standard output" or the file).
+  ResultsWriter(OutputSink& sink, const OutputStyle& style, std::string destination,
+                Progress& progress);
+  ~ResultsWriter();
+
+  // The style may still change until the first point or failed row.
+  OutputStyle& style() { return style_; }
+
+  // The report's heading and settings (with --format html), filled before the
+  // first point.
+  HtmlReport& report() { return heading_; }
+
+  // `place` (of the row, or of a point's first row) and `group` are the report's.
+  void point(const RowPlace& place, std::string_view nr, const PointResult& point,
+             const std::vector<const Determination*>& group);
+  void failedRow(const RowPlace& place, std::string_view nr, std::string_view reason);
+  // Writes everything still held (and the header of an empty table); the report
+  // closes with the run's counts.
+  void finish(const ReportCounts& counts);
+
+ private:
+  ResultsForm& form();
+  // Hands the held lines to the output once they fill a block (or `all`); a failed
+  // write ends the run with exit code 1, the output abandoned.
+  void writeOut(bool all);
+
+  OutputSink& sink_;
+  OutputStyle style_;
+  std::string destination_;
+  Progress& progress_;
+  HtmlReport heading_;
+  std::unique_ptr<ResultsForm> form_;
+  std::string out_;
+};
+
+}  // namespace batch

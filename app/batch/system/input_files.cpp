@@ -1,0 +1,57 @@
+#include "app/batch/system/input_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "app/batch/core/quoted_text.h"
+#include "app/batch/system/diagnostics.h"
+#include "app/batch/system/standard_descriptors.h"
+#include "app/batch/system/wide_names.h"
+
+namespace batch {
+
+Input openInput(const std::string& name) {
+  Input input;
+  input.name = name;
+  if (name == "-") {
+#ifdef _WIN32
+    _setmode(0, _O_BINARY);
+#endif
+    // Closed at start (now the null device): reading it fails as reading a closed
+    // descriptor does, instead of passing for an empty input.
+    input.fd = standardInputWasClosed() ? -1 : 0;
+  } else {
+#ifdef _WIN32
+    input.fd = _wopen(wideText(name).c_str(), _O_RDONLY | _O_BINARY);
+#else
+    input.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+    if (input.fd < 0) usageError("cannot read " + escapedText(name) + ": " + std::strerror(errno));
+  }
+  struct stat info {};
+  if (fstat(input.fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode))
+      usageError("cannot read " + escapedText(name) + ": " + std::strerror(EISDIR));
+    if (S_ISREG(info.st_mode)) input.size = static_cast<std::uint64_t>(info.st_size);
+  }
+  return input;
+}
+
+void closeInput(const Input& input) {
+  if (input.fd <= 0) return;
+#ifdef _WIN32
+  _close(input.fd);
+#else
+  close(input.fd);
+#endif
+}
+
+}  // namespace batch

@@ -1,0 +1,203 @@
+#include "app/batch/system/output_target.h"
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "app/batch/core/quoted_text.h"
+#include "app/batch/system/diagnostics.h"
+#include "app/batch/system/standard_descriptors.h"
+#include "app/batch/core/translations.h"
+#include "app/batch/system/wide_names.h"
+
+namespace batch {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& file, const std::string& why) {
+  usageError("cannot write " + escapedText(file) + ": " + localized(why));
+}
+
+[[noreturn]] void refuse(const std::string& file, int code) {
+  refuse(file, std::strerror(code));
+}
+
+bool endsInSeparator(const std::string& path) {
+#ifdef _WIN32
+  return path.back() == '/' || path.back() == '\\';
+#else
+  return path.back() == '/';
+#endif
+}
+
+// The descriptor the points list will be read from, when it is standard input.
+int pointsDescriptor(const std::string& pointsFile) {
+  if (pointsFile != "-" || standardInputWasClosed()) return -1;
+  return 0;
+}
+
+#ifdef _WIN32
+
+// A file's identity: its volume's serial number and its index there.
+struct FileId {
+  bool known = false;
+  DWORD volume = 0, high = 0, low = 0;
+  bool operator==(const FileId& o) const {
+    return known && o.known && volume == o.volume && high == o.high && low == o.low;
+  }
+};
+
+FileId idOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return {};
+  return {true, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+FileId idOfDescriptor(int fd) {
+  if (fd < 0) return {};
+  return idOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+}
+
+FileId idOfPath(const std::string& path) {
+  const HANDLE handle =
+      CreateFileW(wideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  const FileId id = idOfHandle(handle);
+  CloseHandle(handle);
+  return id;
+}
+
+#else
+
+struct FileId {
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId& o) const {
+    return known && o.known && device == o.device && inode == o.inode;
+  }
+};
+
+FileId idOf(const struct stat& info) {
+  return {true, info.st_dev, info.st_ino};
+}
+
+FileId idOfDescriptor(int fd) {
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0) return {};
+  return idOf(info);
+}
+
+FileId idOfPath(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {};
+  return idOf(info);
+}
+
+// FILE with every symbolic link on its way followed: the file a rename must
+// replace for the link to stay a link (the end may not exist yet).
+std::string endOfLinks(const std::string& file) {
+  std::string path = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) refuse(file, errno);
+    target.resize(static_cast<std::size_t>(n));
+    path = target.front() == '/' ? target : folderOf(path) + "/" + target;
+  }
+  refuse(file, ELOOP);
+}
+
+#endif
+
+// The input that FILE is, by identity; null when none.
+const std::string* inputNamed(const FileId& output, const std::vector<Input>& inputs,
+                              const std::vector<std::string>& pointsFiles) {
+  for (const Input& input : inputs)
+    if (idOfDescriptor(input.fd) == output) return &input.name;
+  for (const std::string& pointsFile : pointsFiles) {
+    const int fd = pointsDescriptor(pointsFile);
+    const FileId points = pointsFile == "-" ? idOfDescriptor(fd) : idOfPath(pointsFile);
+    if (points == output) return &pointsFile;
+  }
+  return nullptr;
+}
+
+void refuseAnInput(const std::string& file, const FileId& output, const std::vector<Input>& inputs,
+                   const std::vector<std::string>& pointsFiles) {
+  if (const std::string* input = inputNamed(output, inputs, pointsFiles))
+    refuse(file, "it is the input " + escapedText(*input));
+}
+
+}  // namespace
+
+std::string folderOf(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\");
+#else
+  const std::size_t slash = path.rfind('/');
+#endif
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+#ifdef _WIN32
+
+OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inputs,
+                         const std::vector<std::string>& pointsFiles) {
+  OutputTarget target;
+  target.path = file;
+  const DWORD attributes = GetFileAttributesW(wideText(file).c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if ((exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) || endsInSeparator(file))
+    refuse(file, EISDIR);
+  const DWORD folder = GetFileAttributesW(wideText(folderOf(file)).c_str());
+  if (folder == INVALID_FILE_ATTRIBUTES) refuse(file, ENOENT);
+  if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) refuse(file, ENOTDIR);
+  if (exists) refuseAnInput(file, idOfPath(file), inputs, pointsFiles);
+  return target;
+}
+
+#else
+
+OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inputs,
+                         const std::vector<std::string>& pointsFiles) {
+  OutputTarget target;
+  struct stat info {};
+  const bool exists = stat(file.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) refuse(file, errno);
+  if ((exists && S_ISDIR(info.st_mode)) || endsInSeparator(file)) refuse(file, EISDIR);
+  if (exists && S_ISREG(info.st_mode)) refuseAnInput(file, idOf(info), inputs, pointsFiles);
+  if (exists && idOf(info) == idOfDescriptor(STDOUT_FILENO)) {
+    target.replace = false;
+    target.standardOutput = true;
+    return target;
+  }
+  if (exists && !S_ISREG(info.st_mode)) {
+    target.replace = false;
+    target.path = file;
+    return target;
+  }
+  target.path = endOfLinks(file);
+  const std::string folder = folderOf(target.path);
+  struct stat folderInfo {};
+  if (stat(folder.c_str(), &folderInfo) != 0) refuse(file, errno);
+  if (!S_ISDIR(folderInfo.st_mode)) refuse(file, ENOTDIR);
+  if (access(folder.c_str(), W_OK | X_OK) != 0) refuse(file, errno);
+  return target;
+}
+
+#endif
+
+}  // namespace batch

@@ -1,0 +1,35 @@
+#include "app/batch/system/standard_descriptors.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace batch {
+
+namespace {
+bool inputClosed = false;
+}
+
+void reopenClosedStandardDescriptors() {
+#ifndef _WIN32
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 0) inputClosed = true;
+    // The lower ones are open by now, so the null device takes this very number.
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+#endif
+}
+
+bool standardInputWasClosed() {
+  return inputClosed;
+}
+
+}  // namespace batch
