@@ -49,6 +49,12 @@ void englishMessages() {
 
 namespace {
 
+// In a child: takes `user` as its user and group id, with no supplementary groups.
+bool becomeUser(int user) {
+  return setgroups(0, nullptr) == 0 && setgid(static_cast<gid_t>(user)) == 0 &&
+         setuid(static_cast<uid_t>(user)) == 0;
+}
+
 // In the child, before the program replaces it: the start a test asks for, from a
 // known state whatever the test process itself ignores or blocks.
 void enterSurroundings(const Surroundings& surroundings) {
@@ -66,18 +72,67 @@ void enterSurroundings(const Surroundings& surroundings) {
     setrlimit(RLIMIT_FSIZE, &size);
   }
   umask(022);
-  if (surroundings.user >= 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(surroundings.user)) != 0 ||
-        setuid(static_cast<uid_t>(surroundings.user)) != 0)
-      _exit(126);
+  if (surroundings.user >= 0 && !becomeUser(surroundings.user)) _exit(126);
+}
+
+// The program as another user starts it. The build tree may lie in a folder only its
+// owner may enter, so a run as another user starts a copy, in a folder of its own
+// under the temporary directory that anyone may enter but not list; made on first
+// use, removed when the test program ends. The file alone runs anywhere: the program
+// is linked statically, or (a sanitizer build) against the system's libraries only,
+// as the project builds no shared library of its own.
+class ProgramCopy {
+ public:
+  ProgramCopy() : owner_(getpid()) {
+    std::string pattern = (fs::temp_directory_path() / "wciecie-batch-program-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      problem_ = "no folder for a copy of the program: " + pattern;
+      return;
+    }
+    folder_ = pattern;
+    const fs::path file = folder_ / fs::path(WCIECIE_BATCH_EXE).filename();
+    std::error_code error;
+    fs::permissions(folder_, fs::perms(0711), error);
+    if (!error) fs::copy_file(WCIECIE_BATCH_EXE, file, error);
+    if (!error) fs::permissions(file, fs::perms(0755), error);
+    if (error) {
+      problem_ = "no copy of the program in " + folder_.string() + ": " + error.message();
+      return;
+    }
+    path_ = file;
   }
+
+  ~ProgramCopy() {
+    // A forked child that ended through exit() would come here too: only the process
+    // that made the copy removes it, once no run of it is left.
+    std::error_code ignored;
+    if (getpid() == owner_ && !folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+  const fs::path& path() const { return path_; }  // empty when it could not be made
+  const std::string& problem() const { return problem_; }
+
+ private:
+  pid_t owner_;
+  fs::path folder_;
+  fs::path path_;
+  std::string problem_;
+};
+
+const ProgramCopy& programCopy() {
+  static const ProgramCopy copy;
+  return copy;
 }
 
 }  // namespace
 
 pid_t startBatch(const fs::path& folder, const std::vector<std::string>& arguments,
                  const child_process::ChildSetup& setup, const Surroundings& surroundings) {
-  std::vector<std::string> argv{WCIECIE_BATCH_EXE};
+  std::vector<std::string> argv{surroundings.user >= 0 ? programCopy().path().string()
+                                                       : std::string(WCIECIE_BATCH_EXE)};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return child_process::startChild(setup, [folder, argv, surroundings] {
     enterSurroundings(surroundings);
@@ -147,6 +202,55 @@ bool usePrivateDevices() {
     return true;
   }();
   return ready;
+}
+
+std::string obstacleFor(int user, const std::vector<fs::path>& paths) {
+  const ProgramCopy& program = programCopy();
+  if (!program.problem().empty()) return program.problem();
+  // What the run needs, in the order the system meets it: each folder on the way to
+  // a path entered, then the path itself.
+  struct Need {
+    fs::path path;
+    int mode;
+  };
+  std::vector<Need> needs;
+  const auto reach = [&needs](const fs::path& path, int mode) {
+    const fs::path full = fs::absolute(path).lexically_normal();
+    fs::path way;
+    for (const fs::path& part : full.parent_path()) {
+      way /= part;
+      needs.push_back({way, X_OK});
+    }
+    needs.push_back({full, mode});
+  };
+  // What the system starts (under a cross build's emulator, the emulator, which then
+  // reads the copy) and the copy.
+  reach(child_process::command({program.path().string()}).front(), X_OK);
+  reach(program.path(), R_OK | X_OK);
+  for (const fs::path& path : paths) reach(path, fs::is_directory(path) ? X_OK : R_OK);
+  // The child's exit code names the first need not met: 1 for the first.
+  constexpr int NOT_THAT_USER = 255;
+  if (needs.size() >= NOT_THAT_USER) return "too many paths to check at once";
+  const pid_t child = child_process::startChild({}, [&needs, user] {
+    if (!becomeUser(user)) _exit(NOT_THAT_USER);
+    for (std::size_t i = 0; i < needs.size(); ++i)
+      if (access(needs[i].path.c_str(), needs[i].mode) != 0) _exit(static_cast<int>(i + 1));
+  });
+  const child_process::Ending end = child_process::waitForEnd(child);
+  const int code = end.exitCode;
+  const std::string who = "user " + std::to_string(user);
+  if (end.signal == 0 && code == 0) return "";
+  if (end.signal == 0 && code == NOT_THAT_USER) return "this test process cannot become " + who;
+  if (end.signal != 0 || code < 1 || static_cast<std::size_t>(code) > needs.size())
+    return "the check as " + who + " ended with " + std::to_string(end.code());
+  const Need& need = needs[static_cast<std::size_t>(code) - 1];
+  struct stat info {};
+  if (stat(need.path.c_str(), &info) != 0) return who + " finds no " + need.path.string();
+  const char* verb = S_ISDIR(info.st_mode) ? "enter " : need.mode & X_OK ? "start " : "read ";
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  return who + " may not " + verb + need.path.string() + " (mode " + mode + ", owner " +
+         std::to_string(info.st_uid) + ")";
 }
 
 std::string inlineRows(int count, int first) {

@@ -41,7 +41,10 @@ struct Surroundings {
   std::vector<int> closed;          // standard descriptors left closed (0, 1, 2)
   std::vector<int> ignoredSignals;  // ignored at start, as nohup or a script's `&` leaves them
   rlim_t fileSizeLimit = RLIM_INFINITY;
-  int user = -1;  // >= 0: run as this user and group id, not as the test's
+  // >= 0: run as this user and group id, not as the test's (which takes root). That
+  // user starts a copy of the program it may reach; a test asks obstacleFor() first
+  // whether the user reaches its files too.
+  int user = -1;
   // Locale variables set after englishMessages(), e.g. {"LC_ALL", "pl_PL.UTF-8"}.
   std::vector<std::pair<std::string, std::string>> environment;
 };
@@ -70,6 +73,14 @@ pid_t startBatch(const std::filesystem::path& folder, const std::vector<std::str
 // -o /dev/stdout as root would then replace that copy, never the machine's. False
 // when the system allows no such namespace: then no test may write there.
 bool usePrivateDevices();
+
+// What keeps `user` from a run of the program that uses `paths`: empty when that
+// user may start the program's copy, enter every folder on the way to each path,
+// enter each folder among them and read each file; else the first place it stops
+// at, and why. A checkout or TMPDIR may lie in a folder only its owner may enter (a
+// clone in root's home or in a `mktemp -d` folder), where another user reaches
+// nothing. Found by trying, as that user, in a child.
+std::string obstacleFor(int user, const std::vector<std::filesystem::path>& paths);
 
 // `count` inline rows, each a point (numbered from `first`) that the engine computes.
 std::string inlineRows(int count, int first = 1);

@@ -327,11 +327,14 @@ TEST(OutputNamesAnInput, StandardInputNotRead) {
 
 // ---- A folder that may not be written ----
 
+// The user and group id of nobody, who owns nothing here.
+constexpr int NOBODY = 65534;
+
 // Checked before anything is read: the points list has a bad line, whose usage
 // error would show that it was read. A folder without write permission, for a user that is
-// not root (root may write any folder, so a root test runs the program as nobody),
-// and a folder on a read-only mount, which stops root too (a bind mount in the
-// test's own mount namespace).
+// not root (root may write any folder, so a root test runs the program as nobody, and
+// skips where nobody cannot reach the work folder), and a folder on a read-only mount,
+// which stops root too (a bind mount in the test's own mount namespace).
 struct LockedCase {
   const char* name;
   bool readOnlyMount;  // else: mode 0555
@@ -360,7 +363,12 @@ TEST_P(OutputChecked, FolderThatMayNotBeWritten) {
               0);
   } else {
     fs::permissions(locked, fs::perms(0555));
-    if (geteuid() == 0) surroundings.user = 65534;
+    if (geteuid() == 0) {
+      surroundings.user = NOBODY;
+      const std::string obstacle = batch_test::obstacleFor(
+          NOBODY, {work.path() / "rows.txt", work.path() / "bad-points.txt", locked});
+      if (!obstacle.empty()) GTEST_SKIP() << "no run as another user here: " << obstacle;
+    }
   }
   const batch_test::RunResult result = batch_test::runBatch(
       work.path(), {"-o", "locked/out.txt", "--points", "bad-points.txt", "rows.txt"}, "",

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -166,21 +167,31 @@ std::uint16_t elfMachine(const char* path) {
 }  // namespace
 #endif
 
-void execute(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
+std::vector<std::string> command(const std::vector<std::string>& argv) {
+  std::vector<std::string> words;
 #ifdef WCIECIE_TEST_EMULATOR
   // A cross build's programs run under the emulator that runs the tests, which
   // cannot start a program of its processor by itself: the command (its words
   // separated by blanks) goes first. The machine's own programs (a shell) start as
   // they are.
-  static std::string emulator = WCIECIE_TEST_EMULATOR;
   if (!argv.empty() && elfMachine(argv[0].c_str()) == elfMachine("/proc/self/exe")) {
-    for (char* word = std::strtok(emulator.data(), " "); word != nullptr;
-         word = std::strtok(nullptr, " "))
-      args.push_back(word);
+    const std::string emulator = WCIECIE_TEST_EMULATOR;
+    std::size_t start = 0;
+    while ((start = emulator.find_first_not_of(' ', start)) != std::string::npos) {
+      const std::size_t end = std::min(emulator.find(' ', start), emulator.size());
+      words.push_back(emulator.substr(start, end - start));
+      start = end;
+    }
   }
 #endif
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  words.insert(words.end(), argv.begin(), argv.end());
+  return words;
+}
+
+void execute(const std::vector<std::string>& argv) {
+  const std::vector<std::string> words = command(argv);
+  std::vector<char*> args;
+  for (const std::string& w : words) args.push_back(const_cast<char*>(w.c_str()));
   args.push_back(nullptr);
   execv(args[0], args.data());
   _exit(127);

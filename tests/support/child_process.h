@@ -87,7 +87,12 @@ struct ChildSetup {
 // open, that runs `body`; a body that returns exits with 0.
 pid_t startChild(const ChildSetup& setup, const std::function<void()>& body);
 
-// In a child: becomes the program `argv[0]`, or exits with 127 when it cannot.
+// The words that start the program `argv[0]` with its arguments: in a cross build,
+// the emulator's command first, whose program is then the one the system starts.
+std::vector<std::string> command(const std::vector<std::string>& argv);
+
+// In a child: becomes the program `argv[0]` (its command()), or exits with 127 when
+// it cannot.
 [[noreturn]] void execute(const std::vector<std::string>& argv);
 
 // How a child ended: its exit code, or the signal that ended it.
