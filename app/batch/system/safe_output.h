@@ -66,7 +66,9 @@ class ReplacedFile : public OutputSink {
   std::string path_;
   std::string temporary_;  // named temporary, when there is one
   int fd_ = -1;
-  void* handle_ = nullptr;  // Windows
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#endif
 };
 
 }  // namespace batch
