@@ -8,6 +8,7 @@
 #include "app/batch/io/line_reader.h"
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/system/diagnostics.h"
+#include "app/batch/system/terminal.h"
 #include "app/batch/forms/report_date.h"
 #include "app/batch/core/translations.h"
 

@@ -66,7 +66,7 @@ class ReplacedFile : public OutputSink {
   std::string path_;
   std::string temporary_;  // named temporary, when there is one
   int fd_ = -1;
-  void* handle_ = nullptr;  // Windows
+  [[maybe_unused]] void* handle_ = nullptr;  // Windows only
 };
 
 }  // namespace batch
