@@ -5,11 +5,12 @@
 #include <ctime>
 #include <thread>
 
-#include "app/batch/io/line_reader.h"
 #include "app/batch/core/quoted_text.h"
-#include "app/batch/system/diagnostics.h"
-#include "app/batch/forms/report_date.h"
 #include "app/batch/core/translations.h"
+#include "app/batch/forms/report_date.h"
+#include "app/batch/io/line_reader.h"
+#include "app/batch/system/diagnostics.h"
+#include "app/batch/system/terminal.h"
 
 namespace batch {
 
@@ -168,7 +169,7 @@ void BatchRun::lineTooLong(const Input& input, std::uint64_t number) {
 // The first row line: the separator, and a header if it is one. True when the line
 // was a header (and is no row).
 bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::string_view content,
-                                InputLayout& layout) {
+                            InputLayout& layout) {
   layout.decided = true;
   const RowForm form = referenceForm_ ? RowForm::Reference : RowForm::Inline;
   layout.separator = options_.separator == Separator::Automatic
@@ -202,48 +203,37 @@ bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::strin
 }
 
 void BatchRun::computeRow(const Input& input, std::uint64_t number, std::string_view content,
-                              const InputLayout& layout) {
-  splitFields(content, layout.separator, fields_);
-  try {
-    parseRow(fields_, layout.layout, layout.decimalComma, row_);
-  } catch (const RowTrap& trap) {
-    row_.failure = trapReason(trap);
-  }
-  if (row_.failure.empty() && referenceForm_) resolveReferences();
-  if (!row_.failure.empty()) {
-    single_.ok = false;
-    single_.failure = row_.failure;
-  } else {
-    computeDetermination(row_, options_.quality, single_);
-  }
+                          const InputLayout& layout) {
+  computeRowText(content, layout, options_.quality, fields_, row_, single_,
+                 referenceForm_ ? this : nullptr);
   groups_.add({&input.name, number}, row_.nr, single_);
 }
 
 // A and B by number; the new point must not be known already.
-void BatchRun::resolveReferences() {
-  single_.a = single_.b = nullptr;
-  if (known_.count(std::string(row_.nr))) {
-    row_.failure = "point defined twice: " + quotedField(row_.nr);
+void BatchRun::resolve(RowInput& row, Determination& out) {
+  out.a = out.b = nullptr;
+  if (known_.count(std::string(row.nr))) {
+    row.failure = "point defined twice: " + quotedField(row.nr);
     return;
   }
-  const auto a = known_.find(std::string(row_.a));
+  const auto a = known_.find(std::string(row.a));
   if (a == known_.end()) {
-    row_.failure = "unknown point: " + quotedField(row_.a);
+    row.failure = "unknown point: " + quotedField(row.a);
     return;
   }
-  const auto b = known_.find(std::string(row_.b));
+  const auto b = known_.find(std::string(row.b));
   if (b == known_.end()) {
-    row_.failure = "unknown point: " + quotedField(row_.b);
+    row.failure = "unknown point: " + quotedField(row.b);
     return;
   }
   // The map's keys stay where they are while points are added: the report names
   // the stations by them.
-  single_.a = &a->first;
-  single_.b = &b->first;
-  row_.xA = a->second.x;
-  row_.yA = a->second.y;
-  row_.xB = b->second.x;
-  row_.yB = b->second.y;
+  out.a = &a->first;
+  out.b = &b->first;
+  row.xA = a->second.x;
+  row.yA = a->second.y;
+  row.xB = b->second.x;
+  row.yB = b->second.y;
 }
 
 // FILE:LINE: NR: reason, or FILE:LINE: reason for a row without a number. The input
@@ -264,14 +254,13 @@ void BatchRun::report(const RowPlace& place, std::string_view nr, const std::str
   writeError(message);
 }
 
-void BatchRun::failedRow(const RowPlace& place, std::string_view nr,
-                             const std::string& reason) {
+void BatchRun::failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) {
   report(place, nr, reason);
   writer_.failedRow(place, nr, reason);
 }
 
 void BatchRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
-                             const std::vector<const Determination*>& group) {
+                         const std::vector<const Determination*>& group) {
   if (!point.weak.empty()) report(place, nr, point.weak);
   writer_.point(place, nr, point, group);
   // A computed point joins the known ones: a later row may use it as A or B.

@@ -10,18 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch/system/input_files.h"
-#include "app/batch/io/known_points.h"
 #include "app/batch/core/options.h"
 #include "app/batch/core/point_grouping.h"
+#include "app/batch/io/known_points.h"
 #include "app/batch/io/progress.h"
 #include "app/batch/io/results_writer.h"
+#include "app/batch/system/input_files.h"
 #include "app/batch/system/safe_output.h"
 #include "app/batch/worker_pool.h"
 
 namespace batch {
 
-class BatchRun : private GroupListener {
+class BatchRun : private GroupListener, private ControlPointLookup {
  public:
   BatchRun(const Options& options, PointMap known, OutputSink& sink);
   ~BatchRun() override;
@@ -40,7 +40,7 @@ class BatchRun : private GroupListener {
                     InputLayout& layout);
   void computeRow(const Input& input, std::uint64_t number, std::string_view content,
                   const InputLayout& layout);
-  void resolveReferences();
+  void resolve(RowInput& row, Determination& out) override;
   void report(const RowPlace& place, std::string_view nr, const std::string& reason);
 
   void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) override;

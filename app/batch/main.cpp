@@ -6,26 +6,22 @@
 #include <new>
 #include <string>
 #include <vector>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
-#include "app/batch/system/wide_names.h"
-#endif
 
 #include "app/batch/batch_run.h"
-#include "app/batch/system/input_files.h"
-#include "app/batch/io/known_points.h"
-#include "app/batch/core/quoted_text.h"
-#include "app/batch/system/diagnostics.h"
 #include "app/batch/core/options.h"
-#include "app/batch/forms/figures_text.h"
-#include "app/batch/system/output_target.h"
+#include "app/batch/core/quoted_text.h"
 #include "app/batch/core/row_compute.h"
+#include "app/batch/core/translations.h"
+#include "app/batch/forms/figures_text.h"
+#include "app/batch/io/known_points.h"
+#include "app/batch/system/diagnostics.h"
+#include "app/batch/system/environment_language.h"
+#include "app/batch/system/input_files.h"
+#include "app/batch/system/output_target.h"
 #include "app/batch/system/safe_output.h"
 #include "app/batch/system/signals.h"
 #include "app/batch/system/standard_descriptors.h"
-#include "app/batch/core/translations.h"
+#include "app/batch/system/wide_names.h"
 #include "numerics/extended_arithmetic.h"
 
 #ifndef WCIECIE_VERSION
@@ -59,6 +55,7 @@ std::unique_ptr<OutputSink> openOutput(const std::string& file, const OutputTarg
 }
 
 int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
+  setEnvironmentLanguage(environmentLanguage());
   setLanguage(chosenLanguage(argc, argv));
   Options options;
   std::string problem;
@@ -103,11 +100,7 @@ int start(int argc, char** argv) {
   // Before anything opens a file or starts a thread.
   reopenClosedStandardDescriptors();
   takeOverSignals();
-#ifdef _WIN32
-  // Line ends are written as they are meant: CR LF, never translated twice.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  writeStandardStreamsAsBytes();
   initNumericEnvironment();
   installRowFailureHandler();
 
@@ -124,16 +117,13 @@ int start(int argc, char** argv) {
 
 }  // namespace
 
+// The entry point is the platform's: Windows gives the command line as the system
+// keeps it, in UTF-16, to wmain (linked with -municode), and the arguments become
+// UTF-8 there; other systems give main the bytes as they are.
 #ifdef _WIN32
-// The arguments as the system keeps them, in UTF-16, into UTF-8: the program's own
-// text. The narrow ones would have lost every character outside the code page.
 int wmain(int argc, wchar_t** wideArgv) {
-  std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(utf8Text(wideArgv[i]));
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  return start(argc, argv.data());
+  Utf8Arguments arguments(argc, wideArgv);
+  return start(argc, arguments.argv());
 }
 #else
 int main(int argc, char** argv) {

@@ -12,21 +12,8 @@ void computeChunk(Chunk& chunk, const QualitySettings& quality,
   chunk.results.resize(chunk.lines.size());
   for (std::size_t i = 0; i < chunk.lines.size(); ++i) {
     const Chunk::Line& line = chunk.lines[i];
-    splitFields(std::string_view(chunk.text).substr(line.offset, line.length),
-                chunk.layout.separator, fields);
-    RowInput& row = chunk.rows[i];
-    Determination& result = chunk.results[i];
-    try {
-      parseRow(fields, chunk.layout.layout, chunk.layout.decimalComma, row);
-    } catch (const RowTrap& trap) {
-      row.failure = trapReason(trap);
-    }
-    if (!row.failure.empty()) {
-      result.ok = false;
-      result.failure = row.failure;
-      continue;
-    }
-    computeDetermination(row, quality, result);
+    computeRowText(std::string_view(chunk.text).substr(line.offset, line.length), chunk.layout,
+                   quality, fields, chunk.rows[i], chunk.results[i]);
   }
 }
 

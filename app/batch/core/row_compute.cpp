@@ -125,8 +125,7 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
   } catch (const RowTrap& trap) {
     // An overflow in storing xP or yP is a result beyond the double range: the point
     // itself, not the way to it, is out of reach.
-    const bool resultOverflowed =
-        trap.kind == TrapKind::Overflow && !std::isnan(d.dyBP);
+    const bool resultOverflowed = trap.kind == TrapKind::Overflow && !std::isnan(d.dyBP);
     out.failure = resultOverflowed ? REASON_NOT_FINITE : trapReason(trap);
     return;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/batch/core/row_failures.h"
@@ -49,6 +50,42 @@ struct Determination {
 // stations (raysMeet of geodesy/accuracy.h). P is computed from the angles as
 // given. Clears the exception flags first; any trap becomes the row's failure.
 void computeDetermination(const RowInput& row, const QualitySettings& settings, Determination& out);
+
+// Where the rows that name A and B by number (--points) find their coordinates:
+// between reading a row and computing it. Sets row.failure when a row cannot have
+// them (an unknown point, a new point known already).
+class ControlPointLookup {
+ public:
+  virtual void resolve(RowInput& row, Determination& out) = 0;
+
+ protected:
+  ~ControlPointLookup() = default;
+};
+
+// One row from its line's content, the same whichever thread computes it: split
+// into `fields` (the caller's, kept from row to row) by `layout`, read into `row` (a
+// trap of its numbers is the row's failure, the run goes on), its control points
+// looked up by `points` when given, and computed into `out`. A row that fails has
+// `out.ok` false and its reason in `out.failure`. Inline: each of the two row loops
+// keeps the sequence in its own body, with no call of its own per row.
+inline void computeRowText(std::string_view content, const InputLayout& layout,
+                           const QualitySettings& quality, std::vector<std::string_view>& fields,
+                           RowInput& row, Determination& out,
+                           ControlPointLookup* points = nullptr) {
+  splitFields(content, layout.separator, fields);
+  try {
+    parseRow(fields, layout.layout, layout.decimalComma, row);
+  } catch (const RowTrap& trap) {
+    row.failure = trapReason(trap);
+  }
+  if (row.failure.empty() && points) points->resolve(row, out);
+  if (!row.failure.empty()) {
+    out.ok = false;
+    out.failure = row.failure;
+    return;
+  }
+  computeDetermination(row, quality, out);
+}
 
 // A point as it is reported: the mean of its good determinations.
 struct PointResult {

@@ -1,11 +1,6 @@
 #include "app/batch/core/translations.h"
 
-#include <cstdlib>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace batch {
 
@@ -189,6 +184,7 @@ constexpr std::string_view WEAK = "weak: ";
 constexpr std::string_view WEAK_JOIN = "; ";
 
 Language chosen = Language::English;
+Language environment = Language::English;
 
 // The parts of `text` where `pattern` has "{}", when `text` matches it whole; each
 // part as short as it can be, the last one the rest. A part that holds the text
@@ -258,17 +254,12 @@ std::string polishWeak(std::string_view english) {
 
 }  // namespace
 
+void setEnvironmentLanguage(Language language) {
+  environment = language;
+}
+
 Language languageOfEnvironment() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value && *value)
-      return std::string_view(value).starts_with("pl") ? Language::Polish : Language::English;
-  }
-#ifdef _WIN32
-  // Windows sets none of them: its locale is the user's language of the interface.
-  if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_POLISH) return Language::Polish;
-#endif
-  return Language::English;
+  return environment;
 }
 
 bool languageNamed(std::string_view name, Language& language) {

@@ -13,9 +13,10 @@ namespace batch {
 
 enum class Language { English, Polish };
 
-// The language of the environment: LC_ALL when set and not empty, else LC_MESSAGES,
-// else LANG; Polish when that value starts with "pl". On Windows, with none of them
-// set, the user's language of the interface.
+// The language of the environment, as the program found it at its start: it reads
+// the locale's variables (system/environment_language.h) and sets it here before
+// the options are read. English until set.
+void setEnvironmentLanguage(Language language);
 Language languageOfEnvironment();
 
 // "pl" or "en" (the values of --lang); false for any other.

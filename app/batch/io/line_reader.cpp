@@ -3,11 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "app/batch/system/input_files.h"
 
 namespace batch {
 
@@ -16,14 +12,6 @@ namespace {
 // One read asks for this much at least: a pipe or a file is read in few calls.
 constexpr std::size_t BLOCK = 1 << 20;
 static_assert(maxDecodedBytes(UTF16_BLOCK) <= BLOCK);
-
-long readSome(int fd, char* into, std::size_t size) {
-#ifdef _WIN32
-  return _read(fd, into, static_cast<unsigned>(size > 0x40000000u ? 0x40000000u : size));
-#else
-  return ::read(fd, into, size);
-#endif
-}
 
 // The length of a line's text without its line end, when `bytes` are all that is
 // known of it yet: a carriage return at the end may be the first half of CR LF.
@@ -37,10 +25,7 @@ std::size_t textLength(const char* start, std::size_t bytes) {
 LineReader::LineReader(int fd) : fd_(fd), buffer_(MAX_LINE_BYTES + 2 + BLOCK) {}
 
 long LineReader::readRaw(char* into, std::size_t size) {
-  long n;
-  do {
-    n = readSome(fd_, into, size);
-  } while (n < 0 && errno == EINTR);
+  const long n = readInput(fd_, into, size);
   if (n < 0) {
     failed_ = true;
     error_ = errno;

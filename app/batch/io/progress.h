@@ -23,7 +23,4 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_;
 };
 
-// Whether standard error is a terminal.
-bool standardErrorIsTerminal();
-
 }  // namespace batch

@@ -45,6 +45,19 @@ Input openInput(const std::string& name) {
   return input;
 }
 
+long readInput(int fd, char* into, std::size_t size) {
+  long n;
+  do {
+#ifdef _WIN32
+    // One call takes an unsigned count; 1 GiB a call stays far below its limit.
+    n = _read(fd, into, static_cast<unsigned>(size > 0x40000000u ? 0x40000000u : size));
+#else
+    n = ::read(fd, into, size);
+#endif
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 void closeInput(const Input& input) {
   if (input.fd <= 0) return;
 #ifdef _WIN32

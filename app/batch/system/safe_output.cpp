@@ -17,29 +17,18 @@
 #include "app/batch/system/output_target.h"
 #include "app/batch/system/signals.h"
 #include "app/batch/system/wide_names.h"
+#include "console/platform/whole_write.h"
 
 namespace batch {
 
 namespace {
 
-// Every byte, across interrupted calls and short writes; false with errno set when
-// a write fails.
-bool writeWhole(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-#ifdef _WIN32
-    const int n = _write(fd, data, size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size));
-#else
-    const ssize_t n = ::write(fd, data, size);
-#endif
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+// Every byte, across interrupted calls and short writes, through the writer the
+// dialogue uses too; a descriptor set non-blocking that has no room fails the write
+// (EAGAIN), as does a call that takes nothing (EIO). 0 or the errno value.
+int writeWhole(int fd, const char* data, std::size_t size) {
+  return platform::writeWhole(fd, data, size, platform::Requests::Delivered,
+                              platform::WhenFull::Fail);
 }
 
 #ifdef _WIN32
@@ -104,10 +93,13 @@ bool StreamOutput::open(const std::string& path) {
 }
 
 bool StreamOutput::write(const char* data, std::size_t size) {
+  // The requests wait for the end of the block in the handler (HeldSignals), not in
+  // the writer's mask: a mask would hold them in this thread only.
   const HeldSignals held;
-  if (writeWhole(fd_, data, size)) return true;
-  readerGone = errno == EPIPE;
-  error = std::strerror(errno);
+  const int failure = writeWhole(fd_, data, size);
+  if (failure == 0) return true;
+  readerGone = failure == EPIPE;
+  error = std::strerror(failure);
   return false;
 }
 
@@ -220,8 +212,9 @@ bool ReplacedFile::open() {
 }
 
 bool ReplacedFile::write(const char* data, std::size_t size) {
-  if (writeWhole(fd_, data, size)) return true;
-  error = std::strerror(errno);
+  const int failure = writeWhole(fd_, data, size);
+  if (failure == 0) return true;
+  error = std::strerror(failure);
   return false;
 }
 

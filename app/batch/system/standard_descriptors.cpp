@@ -1,6 +1,11 @@
 #include "app/batch/system/standard_descriptors.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +30,13 @@ void reopenClosedStandardDescriptors() {
       close(null);
     }
   }
+#endif
+}
+
+void writeStandardStreamsAsBytes() {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 #endif
 }
 

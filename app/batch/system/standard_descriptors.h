@@ -10,6 +10,11 @@ namespace batch {
 // were closed. Called first in main, before anything opens a file.
 void reopenClosedStandardDescriptors();
 
+// On Windows, standard output and error in binary mode: the program writes its line
+// ends as they are meant, CR LF, and the runtime must not translate them twice.
+// Nothing elsewhere.
+void writeStandardStreamsAsBytes();
+
 // Whether descriptor 0 was closed at start: then reading `-` fails as a read of a
 // closed descriptor does, instead of reading the null device's nothing.
 bool standardInputWasClosed();

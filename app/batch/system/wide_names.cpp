@@ -24,6 +24,12 @@ std::string utf8Text(const wchar_t* wide) {
   return utf8;
 }
 
+Utf8Arguments::Utf8Arguments(int argc, wchar_t** wideArgv) {
+  for (int i = 0; i < argc; ++i) arguments_.push_back(utf8Text(wideArgv[i]));
+  for (std::string& argument : arguments_) pointers_.push_back(argument.data());
+  pointers_.push_back(nullptr);
+}
+
 }  // namespace batch
 
 #endif

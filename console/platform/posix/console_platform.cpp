@@ -60,7 +60,7 @@ ReadResult readBytes(Handle handle, void* buffer, std::size_t capacity) noexcept
 }
 
 std::int32_t writeBytes(Handle handle, const void* bytes, std::size_t count) noexcept {
-  return posix::writeAll(static_cast<int>(handle), bytes, count, posix::Requests::Delivered);
+  return posix::writeAll(static_cast<int>(handle), bytes, count, Requests::Delivered);
 }
 
 void markConsoleProgram() noexcept {

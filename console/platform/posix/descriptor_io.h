@@ -1,11 +1,14 @@
 // Waiting on and writing to a descriptor until the work is done, for the console
-// streams and for the failure report alike.
+// streams and for the failure report alike, their failures as the home platform's
+// system error codes.
 #pragma once
 
 #include <signal.h>
 
 #include <cstddef>
 #include <cstdint>
+
+#include "console/platform/whole_write.h"
 
 namespace platform::posix {
 
@@ -16,16 +19,8 @@ namespace platform::posix {
 // to spin.
 std::int32_t waitUntilReady(int fd, short events, const sigset_t* mask = nullptr) noexcept;
 
-// How a write treats the requests to end the process (interrupt, termination,
-// hang-up, quit) that arrive meanwhile.
-enum class Requests {
-  Delivered,           // as they come
-  HeldDuringEachWrite  // held back while a write system call runs, let in while waiting
-};
-
-// Writes all `count` bytes: an interrupted write is made again, a short one is
-// continued, and a non-blocking descriptor without room is waited on. 0, or the
-// system error code of the write or the wait that failed.
+// Writes all `count` bytes through writeWhole, waiting on a non-blocking descriptor
+// without room. 0, or the system error code of the write or the wait that failed.
 std::int32_t writeAll(int fd, const void* bytes, std::size_t count, Requests requests) noexcept;
 
 }  // namespace platform::posix

@@ -159,7 +159,7 @@ constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 // The report goes out like standard output does, except that an interrupt or
 // termination request cannot cut a write of it in half.
 void writeStandardError(const char* bytes, std::size_t count) noexcept {
-  posix::writeAll(STDERR_FILENO, bytes, count, posix::Requests::HeldDuringEachWrite);
+  posix::writeAll(STDERR_FILENO, bytes, count, Requests::HeldDuringEachWrite);
 }
 
 bool findModule(CodeAddress location, char* path, std::size_t capacity,

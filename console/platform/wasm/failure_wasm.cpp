@@ -13,7 +13,7 @@
 namespace platform {
 
 void writeStandardError(const char* bytes, std::size_t count) noexcept {
-  posix::writeAll(STDERR_FILENO, bytes, count, posix::Requests::Delivered);
+  posix::writeAll(STDERR_FILENO, bytes, count, Requests::Delivered);
 }
 
 // A program of its own built on these streams defines its own name.
