@@ -4,12 +4,13 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <utility>
 
-#include "app/batch/io/line_reader.h"
 #include "app/batch/core/quoted_text.h"
-#include "app/batch/system/diagnostics.h"
-#include "app/batch/forms/report_date.h"
 #include "app/batch/core/translations.h"
+#include "app/batch/forms/report_date.h"
+#include "app/batch/io/line_reader.h"
+#include "app/batch/system/diagnostics.h"
 
 namespace batch {
 
@@ -78,10 +79,9 @@ void BatchRun::process(std::vector<Input>& inputs) {
 
 bool BatchRun::summarise() {
   progress_.clear();
-  writeNote(std::to_string(groups_.rowsRead()) + " rows read, " +
-            std::to_string(groups_.pointsComputed()) + " points computed, " +
-            std::to_string(groups_.weak()) + " weak, " + std::to_string(groups_.failed()) +
-            " failed");
+  writeNote(Text(TextCode::Summary, std::to_string(groups_.rowsRead()),
+                 std::to_string(groups_.pointsComputed()), std::to_string(groups_.weak()),
+                 std::to_string(groups_.failed())));
   return groups_.failed() == 0;
 }
 
@@ -104,10 +104,9 @@ void BatchRun::startWorkers() {
   progress_.clear();
   if (!pool_ || started == 0) {
     pool_.reset();
-    writeNote("no worker thread could be started; the rows are computed one after another");
+    writeNote(TextCode::NoWorkerThread);
   } else {
-    writeNote("only " + std::to_string(started) + " of " + std::to_string(jobs_) +
-              " worker threads could be started");
+    writeNote(Text(TextCode::SomeWorkerThreads, std::to_string(started), std::to_string(jobs_)));
   }
 }
 
@@ -146,7 +145,7 @@ void BatchRun::processInput(Input& input) {
   }
   if (reader.failed()) {
     progress_.clear();
-    writeNote("cannot read " + escapedText(input.name) + ": " + std::strerror(reader.error()));
+    writeNote(Text(TextCode::CannotRead, escapedText(input.name), systemErrorText(reader.error())));
     readFailed_ = true;
   }
   if (chunk_) {
@@ -162,13 +161,13 @@ void BatchRun::processInput(Input& input) {
 void BatchRun::lineTooLong(const Input& input, std::uint64_t number) {
   if (chunk_) submit();
   drain();
-  groups_.addUnnamedFailure({&input.name, number}, REASON_LINE_TOO_LONG);
+  groups_.addUnnamedFailure({&input.name, number}, TextCode::LineTooLong);
 }
 
 // The first row line: the separator, and a header if it is one. True when the line
 // was a header (and is no row).
 bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::string_view content,
-                                InputLayout& layout) {
+                            InputLayout& layout) {
   layout.decided = true;
   const RowForm form = referenceForm_ ? RowForm::Reference : RowForm::Inline;
   layout.separator = options_.separator == Separator::Automatic
@@ -195,14 +194,14 @@ bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::strin
   const Header header = readHeader(fields_, form, layout.decimalComma, layout.layout);
   if (header == Header::DefaultOrder) {
     progress_.clear();
-    writeNote(NOTE_DEFAULT_ORDER + defaultOrder(form),
+    writeNote(Text(TextCode::DefaultOrder, defaultOrder(form)),
               escapedText(input.name) + ":" + std::to_string(number) + ": ");
   }
   return header != Header::None;
 }
 
 void BatchRun::computeRow(const Input& input, std::uint64_t number, std::string_view content,
-                              const InputLayout& layout) {
+                          const InputLayout& layout) {
   splitFields(content, layout.separator, fields_);
   try {
     parseRow(fields_, layout.layout, layout.decimalComma, row_);
@@ -212,7 +211,7 @@ void BatchRun::computeRow(const Input& input, std::uint64_t number, std::string_
   if (row_.failure.empty() && referenceForm_) resolveReferences();
   if (!row_.failure.empty()) {
     single_.ok = false;
-    single_.failure = row_.failure;
+    single_.failure = std::move(row_.failure);
   } else {
     computeDetermination(row_, options_.quality, single_);
   }
@@ -223,17 +222,17 @@ void BatchRun::computeRow(const Input& input, std::uint64_t number, std::string_
 void BatchRun::resolveReferences() {
   single_.a = single_.b = nullptr;
   if (known_.count(std::string(row_.nr))) {
-    row_.failure = "point defined twice: " + quotedField(row_.nr);
+    row_.failure = Text(TextCode::DefinedTwice, quotedField(row_.nr));
     return;
   }
   const auto a = known_.find(std::string(row_.a));
   if (a == known_.end()) {
-    row_.failure = "unknown point: " + quotedField(row_.a);
+    row_.failure = Text(TextCode::UnknownPoint, quotedField(row_.a));
     return;
   }
   const auto b = known_.find(std::string(row_.b));
   if (b == known_.end()) {
-    row_.failure = "unknown point: " + quotedField(row_.b);
+    row_.failure = Text(TextCode::UnknownPoint, quotedField(row_.b));
     return;
   }
   // The map's keys stay where they are while points are added: the report names
@@ -247,9 +246,9 @@ void BatchRun::resolveReferences() {
 }
 
 // FILE:LINE: NR: reason, or FILE:LINE: reason for a row without a number. The input
-// fields in it (the number, and those the reason names) are quoted; the reason, kept
-// in English for the results, is written in the language chosen.
-void BatchRun::report(const RowPlace& place, std::string_view nr, const std::string& reason) {
+// fields in it (the number, and those the reason names) are quoted; the reason, which
+// the results keep in English, is written in the language chosen.
+void BatchRun::report(const RowPlace& place, std::string_view nr, const Text& reason) {
   progress_.clear();
   std::string message = escapedText(*place.input);
   message += ':';
@@ -259,19 +258,18 @@ void BatchRun::report(const RowPlace& place, std::string_view nr, const std::str
     message += quotedField(nr);
     message += ": ";
   }
-  message += localized(reason);
+  appendText(message, reason, language());
   message += LINE_END;
   writeError(message);
 }
 
-void BatchRun::failedRow(const RowPlace& place, std::string_view nr,
-                             const std::string& reason) {
+void BatchRun::failedRow(const RowPlace& place, std::string_view nr, const Text& reason) {
   report(place, nr, reason);
   writer_.failedRow(place, nr, reason);
 }
 
 void BatchRun::pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
-                             const std::vector<const Determination*>& group) {
+                         const std::vector<const Determination*>& group) {
   if (!point.weak.empty()) report(place, nr, point.weak);
   writer_.point(place, nr, point, group);
   // A computed point joins the known ones: a later row may use it as A or B.

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch/system/input_files.h"
-#include "app/batch/io/known_points.h"
 #include "app/batch/core/options.h"
 #include "app/batch/core/point_grouping.h"
+#include "app/batch/io/known_points.h"
 #include "app/batch/io/progress.h"
 #include "app/batch/io/results_writer.h"
+#include "app/batch/system/input_files.h"
 #include "app/batch/system/safe_output.h"
 #include "app/batch/worker_pool.h"
 
@@ -41,9 +41,9 @@ class BatchRun : private GroupListener {
   void computeRow(const Input& input, std::uint64_t number, std::string_view content,
                   const InputLayout& layout);
   void resolveReferences();
-  void report(const RowPlace& place, std::string_view nr, const std::string& reason);
+  void report(const RowPlace& place, std::string_view nr, const Text& reason);
 
-  void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) override;
+  void failedRow(const RowPlace& place, std::string_view nr, const Text& reason) override;
   void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
                  const std::vector<const Determination*>& group) override;
 

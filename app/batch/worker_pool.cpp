@@ -1,6 +1,7 @@
 #include "app/batch/worker_pool.h"
 
 #include <system_error>
+#include <utility>
 
 #include "numerics/extended_arithmetic.h"
 
@@ -23,7 +24,7 @@ void computeChunk(Chunk& chunk, const QualitySettings& quality,
     }
     if (!row.failure.empty()) {
       result.ok = false;
-      result.failure = row.failure;
+      result.failure = std::move(row.failure);
       continue;
     }
     computeDetermination(row, quality, result);
