@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/core/translations.h"
@@ -79,10 +80,9 @@ void BatchRun::process(std::vector<Input>& inputs) {
 
 bool BatchRun::summarise() {
   progress_.clear();
-  writeNote(std::to_string(groups_.rowsRead()) + " rows read, " +
-            std::to_string(groups_.pointsComputed()) + " points computed, " +
-            std::to_string(groups_.weak()) + " weak, " + std::to_string(groups_.failed()) +
-            " failed");
+  writeNote(Text(TextCode::Summary, std::to_string(groups_.rowsRead()),
+                 std::to_string(groups_.pointsComputed()), std::to_string(groups_.weak()),
+                 std::to_string(groups_.failed())));
   return groups_.failed() == 0;
 }
 
@@ -105,10 +105,9 @@ void BatchRun::startWorkers() {
   progress_.clear();
   if (!pool_ || started == 0) {
     pool_.reset();
-    writeNote("no worker thread could be started; the rows are computed one after another");
+    writeNote(TextCode::NoWorkerThread);
   } else {
-    writeNote("only " + std::to_string(started) + " of " + std::to_string(jobs_) +
-              " worker threads could be started");
+    writeNote(Text(TextCode::SomeWorkerThreads, std::to_string(started), std::to_string(jobs_)));
   }
 }
 
@@ -147,7 +146,7 @@ void BatchRun::processInput(Input& input) {
   }
   if (reader.failed()) {
     progress_.clear();
-    writeNote("cannot read " + escapedText(input.name) + ": " + std::strerror(reader.error()));
+    writeNote(Text(TextCode::CannotRead, escapedText(input.name), systemErrorText(reader.error())));
     readFailed_ = true;
   }
   if (chunk_) {
@@ -163,7 +162,7 @@ void BatchRun::processInput(Input& input) {
 void BatchRun::lineTooLong(const Input& input, std::uint64_t number) {
   if (chunk_) submit();
   drain();
-  groups_.addUnnamedFailure({&input.name, number}, REASON_LINE_TOO_LONG);
+  groups_.addUnnamedFailure({&input.name, number}, TextCode::LineTooLong);
 }
 
 // The first row line: the separator, and a header if it is one. True when the line
@@ -196,7 +195,7 @@ bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::strin
   const Header header = readHeader(fields_, form, layout.decimalComma, layout.layout);
   if (header == Header::DefaultOrder) {
     progress_.clear();
-    writeNote(NOTE_DEFAULT_ORDER + defaultOrder(form),
+    writeNote(Text(TextCode::DefaultOrder, defaultOrder(form)),
               escapedText(input.name) + ":" + std::to_string(number) + ": ");
   }
   return header != Header::None;
@@ -213,17 +212,17 @@ void BatchRun::computeRow(const Input& input, std::uint64_t number, std::string_
 void BatchRun::resolve(RowInput& row, Determination& out) {
   out.a = out.b = nullptr;
   if (known_.count(std::string(row.nr))) {
-    row.failure = "point defined twice: " + quotedField(row.nr);
+    row.failure = Text(TextCode::DefinedTwice, quotedField(row.nr));
     return;
   }
   const auto a = known_.find(std::string(row.a));
   if (a == known_.end()) {
-    row.failure = "unknown point: " + quotedField(row.a);
+    row.failure = Text(TextCode::UnknownPoint, quotedField(row.a));
     return;
   }
   const auto b = known_.find(std::string(row.b));
   if (b == known_.end()) {
-    row.failure = "unknown point: " + quotedField(row.b);
+    row.failure = Text(TextCode::UnknownPoint, quotedField(row.b));
     return;
   }
   // The map's keys stay where they are while points are added: the report names
@@ -237,9 +236,9 @@ void BatchRun::resolve(RowInput& row, Determination& out) {
 }
 
 // FILE:LINE: NR: reason, or FILE:LINE: reason for a row without a number. The input
-// fields in it (the number, and those the reason names) are quoted; the reason, kept
-// in English for the results, is written in the language chosen.
-void BatchRun::report(const RowPlace& place, std::string_view nr, const std::string& reason) {
+// fields in it (the number, and those the reason names) are quoted; the reason, which
+// the results keep in English, is written in the language chosen.
+void BatchRun::report(const RowPlace& place, std::string_view nr, const Text& reason) {
   progress_.clear();
   std::string message = escapedText(*place.input);
   message += ':';
@@ -249,12 +248,12 @@ void BatchRun::report(const RowPlace& place, std::string_view nr, const std::str
     message += quotedField(nr);
     message += ": ";
   }
-  message += localized(reason);
+  appendText(message, reason, language());
   message += LINE_END;
   writeError(message);
 }
 
-void BatchRun::failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) {
+void BatchRun::failedRow(const RowPlace& place, std::string_view nr, const Text& reason) {
   report(place, nr, reason);
   writer_.failedRow(place, nr, reason);
 }

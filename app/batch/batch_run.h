@@ -41,9 +41,9 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   void computeRow(const Input& input, std::uint64_t number, std::string_view content,
                   const InputLayout& layout);
   void resolve(RowInput& row, Determination& out) override;
-  void report(const RowPlace& place, std::string_view nr, const std::string& reason);
+  void report(const RowPlace& place, std::string_view nr, const Text& reason);
 
-  void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) override;
+  void failedRow(const RowPlace& place, std::string_view nr, const Text& reason) override;
   void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
                  const std::vector<const Determination*>& group) override;
 

@@ -45,12 +45,12 @@ std::unique_ptr<OutputSink> openOutput(const std::string& file, const OutputTarg
   if (!target.replace) {
     auto direct = std::make_unique<StreamOutput>();
     if (!direct->open(file))
-      usageError("cannot write " + escapedText(file) + ": " + localized(direct->error));
+      usageError(Text(TextCode::CannotWrite, escapedText(file), direct->error));
     return direct;
   }
   auto replaced = std::make_unique<ReplacedFile>(target.path);
   if (!replaced->open())
-    usageError("cannot write " + escapedText(file) + ": " + localized(replaced->error));
+    usageError(Text(TextCode::CannotWrite, escapedText(file), replaced->error));
   return replaced;
 }
 
@@ -58,7 +58,7 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
   setEnvironmentLanguage(environmentLanguage());
   setLanguage(chosenLanguage(argc, argv));
   Options options;
-  std::string problem;
+  Text problem;
   if (!parseOptions(argc, argv, options, problem)) usageError(problem);
   if (options.hasLanguage) setLanguage(options.language);
   if (options.help) return writeStandardOutput(withLineEnds(helpText().c_str()));
@@ -89,7 +89,7 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
     return 1;
   }
   if (!sink->finish()) {
-    writeNote("cannot write " + outputName(options) + ": " + localized(sink->error));
+    writeNote(Text(TextCode::CannotWrite, outputName(options), sink->error));
     sink->abandon();
     return 1;
   }
@@ -110,7 +110,7 @@ int start(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Memory that cannot be had ends the run with one line; -o FILE keeps what it held.
     if (sink) sink->abandon();
-    writeNote("out of memory");
+    writeNote(TextCode::OutOfMemory);
     return 1;
   }
 }

@@ -11,15 +11,20 @@
 #include <limits>
 #include <string>
 
-#include "app/batch/forms/table_form.h"
 #include "app/batch/core/row_compute.h"
 #include "app/batch/core/row_parser.h"
+#include "app/batch/forms/table_form.h"
 #include "numerics/extended_arithmetic.h"
 #include "support/host_extended.h"
 
 namespace {
 
 using namespace batch;
+
+// A reason as the results write it.
+std::string english(const Text& text) {
+  return render(text, Language::English);
+}
 
 class AngleUnitsTest : public ::testing::Test {
  protected:
@@ -255,7 +260,7 @@ TEST_F(AngleUnitsTest, RowsReadThroughTheUnit) {
   }
   RowInput row;
   parseRow({"6.48", "3.24", "49.5", "54", "1", "5000", "5000", "5300", "5400"}, layout, false, row);
-  ASSERT_EQ(row.failure, "");
+  ASSERT_TRUE(row.failure.empty()) << english(row.failure);
   EXPECT_EQ(row.alpha, 60);
   EXPECT_EQ(row.beta, 55);
   EXPECT_EQ(row.sigmaAlpha, 10);
@@ -274,7 +279,7 @@ TEST_F(AngleUnitsTest, RowsReadThroughTheUnit) {
   };
   for (const auto& f : failures) {
     parseRow({"1", "A", "B", f.alpha, "10-00-00"}, dms, false, row);
-    EXPECT_EQ(row.failure, f.reason);
+    EXPECT_EQ(english(row.failure), f.reason);
   }
 }
 
@@ -299,10 +304,10 @@ TEST_F(AngleUnitsTest, ResultsAreWrittenInTheUnit) {
   QualitySettings quality;
   quality.angles = AngleUnit::Degree;
   quality.minAngleGon = degreesToGon(22.5);  // 25 gon
-  EXPECT_EQ(angleWeakness(175, quality), "");
-  EXPECT_EQ(angleWeakness(25, quality), "");
-  EXPECT_EQ(angleWeakness(175.125, quality), "angle at P 157.6125 deg");
-  EXPECT_EQ(angleWeakness(24.875, quality), "angle at P 22.3875 deg");
+  EXPECT_TRUE(angleWeakness(175, quality).empty());
+  EXPECT_TRUE(angleWeakness(25, quality).empty());
+  EXPECT_EQ(english(angleWeakness(175.125, quality)), "angle at P 157.6125 deg");
+  EXPECT_EQ(english(angleWeakness(24.875, quality)), "angle at P 22.3875 deg");
 
   PointResult point;
   point.xP = 1;

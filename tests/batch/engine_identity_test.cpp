@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/batch/forms/table_form.h"
 #include "app/batch/core/row_compute.h"
 #include "app/batch/core/row_parser.h"
+#include "app/batch/forms/table_form.h"
 #include "geodesy/accuracy.h"
 #include "numerics/extended_arithmetic.h"
 #include "support/reference_runs.h"
@@ -81,7 +81,7 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
     for (const std::string& entry : run.entries) fields.emplace_back(entry);
     RowInput row;
     parseRow(fields, layout, false, row);
-    if (row.failure.rfind("not a number: ", 0) == 0) {
+    if (row.failure.code == TextCode::NotANumber) {
       ++notAccepted;
       continue;
     }
@@ -97,21 +97,21 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
       ++compared;
       continue;
     }
-    const std::string reason = row.failure.empty() ? result.failure : row.failure;
+    const Text reason = row.failure.empty() ? result.failure : row.failure;
     if (finite) {
       // Only the two refusals may turn down a row the dialogue finished.
       const bool coincide = row.xA == row.xB && row.yA == row.yB;
       const double sum = storeDouble(extAdd(row.alpha, row.beta));
       const RayMeeting meeting = raysMeet(row.alpha, row.beta);
       if (coincide) {
-        EXPECT_EQ(reason, REASON_COINCIDE);
+        EXPECT_EQ(reason.code, TextCode::ControlPointsCoincide);
         ++refusedCoincide;
       } else if (std::fmod(sum, 200.0) == 0 || meeting == RayMeeting::Parallel) {
-        EXPECT_EQ(reason, REASON_PARALLEL);
+        EXPECT_EQ(reason.code, TextCode::RaysParallel);
         ++refusedParallel;
       } else {
         EXPECT_EQ(meeting, RayMeeting::Apart);
-        EXPECT_EQ(reason, REASON_NO_INTERSECTION);
+        EXPECT_EQ(reason.code, TextCode::RaysApart);
         ++refusedApart;
         // The batch refuses the row, but its engine is still the dialogue's: on the
         // same record it gives the dialogue's text.
@@ -140,9 +140,11 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
     // The dialogue ended in a trap or printed an infinity or NaN: the batch fails
     // with the same trap, unless a refusal or the finiteness of entries and result
     // came first.
-    if (!run.printed && reason != REASON_COINCIDE && reason != REASON_PARALLEL &&
-        reason != REASON_NO_INTERSECTION && reason != REASON_NOT_FINITE) {
-      EXPECT_EQ(reason, trapReason(trapOfClass(run.failureClass)));
+    if (!run.printed && reason.code != TextCode::ControlPointsCoincide &&
+        reason.code != TextCode::RaysParallel && reason.code != TextCode::RaysApart &&
+        reason.code != TextCode::NotFinite) {
+      EXPECT_EQ(render(reason, Language::English),
+                render(trapReason(trapOfClass(run.failureClass)), Language::English));
     }
     EXPECT_FALSE(reason.empty());
     ++failedAlike;

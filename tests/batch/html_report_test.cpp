@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/batch/forms/html_text.h"
-#include "app/batch/forms/table_form.h"
 #include "app/batch/forms/report_date.h"
+#include "app/batch/forms/table_form.h"
 #include "numerics/extended_arithmetic.h"
 
 namespace {
@@ -91,7 +91,7 @@ class HtmlReportTest : public ::testing::Test {
     failed.input = "book <1> & \"2\".txt";
     failed.line = 8;
     failed.failed = true;
-    failed.reason = "unknown point: 109";
+    failed.reason = Text(TextCode::UnknownPoint, "109");
     report.counts = {4, 2, 1, 1};
   }
 
@@ -111,7 +111,7 @@ class HtmlReportTest : public ::testing::Test {
       input.hasSigma = true, input.sigmaAlpha = 10, input.sigmaBeta = 10;
       Determination& d = entry.determinations.emplace_back();
       computeDetermination(input, quality, d);
-      ASSERT_TRUE(d.ok) << d.failure;
+      ASSERT_TRUE(d.ok) << render(d.failure, Language::English);
       group.push_back(&d);
     }
     combineDeterminations(group, quality, entry.point);

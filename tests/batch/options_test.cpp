@@ -16,7 +16,7 @@ using namespace batch;
 struct Parsed {
   bool ok;
   Options options;
-  std::string problem;
+  std::string problem;  // in English
 };
 
 Parsed parse(std::vector<std::string> arguments) {
@@ -25,8 +25,10 @@ Parsed parse(std::vector<std::string> arguments) {
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
   Parsed result{};
+  Text problem;
   result.ok =
-      parseOptions(static_cast<int>(arguments.size()), argv.data(), result.options, result.problem);
+      parseOptions(static_cast<int>(arguments.size()), argv.data(), result.options, problem);
+  result.problem = render(problem, Language::English);
   return result;
 }
 

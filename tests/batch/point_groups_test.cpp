@@ -1,14 +1,13 @@
 // Rows into points without the program: consecutive rows of one number are one
 // point, a failed row is passed on at once, a point keeps a bounded number of
 // determinations, and the counts of the summary follow.
-#include "app/batch/core/point_grouping.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/batch/core/point_grouping.h"
 #include "numerics/extended_arithmetic.h"
 
 namespace {
@@ -22,8 +21,9 @@ const std::string FILE_NAME = "book.txt";
 class Recorder : public GroupListener {
  public:
   std::vector<std::string> events;
-  void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) override {
-    events.push_back("failed " + std::string(nr) + " " + std::to_string(place.line) + " " + reason);
+  void failedRow(const RowPlace& place, std::string_view nr, const Text& reason) override {
+    events.push_back("failed " + std::string(nr) + " " + std::to_string(place.line) + " " +
+                     render(reason, Language::English));
   }
   void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
                  const std::vector<const Determination*>& group) override {
@@ -44,7 +44,7 @@ struct Row {
 Determination determinationOf(const Row& row) {
   Determination d;
   d.ok = row.ok;
-  if (!row.ok) d.failure = "missing field: beta";
+  if (!row.ok) d.failure = Text(TextCode::MissingField, "beta");
   d.data.xP = 5000;
   d.data.yP = 5000;
   d.gammaGon = row.gammaGon;

@@ -20,6 +20,11 @@ namespace {
 
 using namespace batch;
 
+// A reason as the results write it.
+std::string english(const Text& text) {
+  return render(text, Language::English);
+}
+
 std::uint64_t bitsOf(double value) {
   return std::bit_cast<std::uint64_t>(value);
 }
@@ -55,7 +60,7 @@ TEST_F(CombineTest, SingleDeterminationIsReportedUnchanged) {
   EXPECT_EQ(point.yP, 5373.661);
   EXPECT_FALSE(point.hasDiff);
   EXPECT_EQ(point.gammaGon, 85);
-  EXPECT_EQ(point.weak, "");
+  EXPECT_TRUE(point.weak.empty()) << english(point.weak);
 }
 
 // 2^53 + 1 + 1 is exact in extended; summed in double each 1 would be lost.
@@ -101,7 +106,7 @@ TEST_F(CombineTest, CopiesOfOneDeterminationGiveItBitForBit) {
       EXPECT_EQ(bitsOf(point.yP), bitsOf(p[1]));
       ASSERT_TRUE(point.hasDiff);
       EXPECT_EQ(bitsOf(point.diffMm), bitsOf(0.0));
-      EXPECT_EQ(point.weak, "");
+      EXPECT_TRUE(point.weak.empty()) << english(point.weak);
       EXPECT_EQ(point.determinations, static_cast<int>(n));
     }
   }
@@ -132,7 +137,7 @@ TEST_F(CombineTest, MeanAtTheEndsOfTheRange) {
   EXPECT_EQ(point.xP, largest / 3);
   EXPECT_EQ(point.yP, -largest / 3);
   EXPECT_EQ(point.diffMm, std::numeric_limits<double>::infinity());
-  EXPECT_EQ(point.weak, "weak: check difference +Inf mm");
+  EXPECT_EQ(english(point.weak), "weak: check difference +Inf mm");
 }
 
 struct DiffCase {
@@ -202,7 +207,7 @@ TEST_F(CombineTest, CheckDifferenceIsTheLargestDistanceBetweenTwoDeterminations)
     const PointResult point = combine(group, settings);
     ASSERT_TRUE(point.hasDiff);
     EXPECT_EQ(point.diffMm, c.diffMm);
-    EXPECT_EQ(point.weak, c.weak);
+    EXPECT_EQ(english(point.weak), c.weak);
     // The order of the determinations does not matter.
     std::reverse(group.begin(), group.end());
     EXPECT_EQ(combine(group, settings).diffMm, c.diffMm);
@@ -212,16 +217,17 @@ TEST_F(CombineTest, CheckDifferenceIsTheLargestDistanceBetweenTwoDeterminations)
 TEST_F(CombineTest, WeakAboveMaxDiffAndOutsideTheAngleRange) {
   QualitySettings settings;
   settings.maxDiffM = 0.05;
-  EXPECT_EQ(combine({determination(0, 0), determination(0.05, 0)}, settings).weak, "");
-  EXPECT_EQ(combine({determination(0, 0), determination(0.0501, 0)}, settings).weak,
+  EXPECT_TRUE(combine({determination(0, 0), determination(0.05, 0)}, settings).weak.empty());
+  EXPECT_EQ(english(combine({determination(0, 0), determination(0.0501, 0)}, settings).weak),
             "weak: check difference 50.1 mm");
-  EXPECT_EQ(combine({determination(0, 0, 100), determination(0.2, 0, 25.12341)}, settings).weak,
-            "weak: angle at P 25.1234 gon; check difference 200.0 mm");
+  EXPECT_EQ(
+      english(combine({determination(0, 0, 100), determination(0.2, 0, 25.12341)}, settings).weak),
+      "weak: angle at P 25.1234 gon; check difference 200.0 mm");
   // The angle furthest from a right angle speaks for the point, on either side.
   EXPECT_EQ(combine({determination(0, 0, 60), determination(0, 0, 171)}, settings).gammaGon, 171);
-  EXPECT_EQ(angleWeakness(30, settings), "");
-  EXPECT_EQ(angleWeakness(170, settings), "");
-  EXPECT_EQ(angleWeakness(170.0001, settings), "angle at P 170.0001 gon");
+  EXPECT_TRUE(angleWeakness(30, settings).empty());
+  EXPECT_TRUE(angleWeakness(170, settings).empty());
+  EXPECT_EQ(english(angleWeakness(170.0001, settings)), "angle at P 170.0001 gon");
 }
 
 // Two equal, independent determinations: every figure of the mean shrinks by sqrt(2),
@@ -301,24 +307,25 @@ TEST_F(CombineTest, RaysThatDoNotMeetAreRefused) {
       {"written beyond the circle", 460, 55, "", 85},
       {"beta written as -350", 30, -350, "", 120},
       {"a sharp angle at P", 199, 0.5, "", 0.5},
-      {"crossing behind the base", 150, 150, REASON_NO_INTERSECTION, 0},
-      {"crossing behind, mirrored", -150, -150, REASON_NO_INTERSECTION, 0},
-      {"opposite signs", -100, 50, REASON_NO_INTERSECTION, 0},
-      {"opposite signs, the other way", 100, -50, REASON_NO_INTERSECTION, 0},
-      {"alpha 0: P on B", 0, 16, REASON_NO_INTERSECTION, 0},
-      {"beta 0: P on A", 16, 0, REASON_NO_INTERSECTION, 0},
-      {"sum 200", 100, 100, REASON_PARALLEL, 0},
-      {"sum -200", -150, -50, REASON_PARALLEL, 0},
-      {"sum 0", 0, 0, REASON_PARALLEL, 0},
-      {"sum 0, opposite signs", 50, -50, REASON_PARALLEL, 0},
-      {"sum 600", 300, 300, REASON_PARALLEL, 0},
-      {"sum -200 as written", -250, 50, REASON_PARALLEL, 0},
+      {"crossing behind the base", 150, 150, "rays do not intersect", 0},
+      {"crossing behind, mirrored", -150, -150, "rays do not intersect", 0},
+      {"opposite signs", -100, 50, "rays do not intersect", 0},
+      {"opposite signs, the other way", 100, -50, "rays do not intersect", 0},
+      {"alpha 0: P on B", 0, 16, "rays do not intersect", 0},
+      {"beta 0: P on A", 16, 0, "rays do not intersect", 0},
+      {"sum 200", 100, 100, "rays are parallel", 0},
+      {"sum -200", -150, -50, "rays are parallel", 0},
+      {"sum 0", 0, 0, "rays are parallel", 0},
+      {"sum 0, opposite signs", 50, -50, "rays are parallel", 0},
+      {"sum 600", 300, 300, "rays are parallel", 0},
+      {"sum -200 as written", -250, 50, "rays are parallel", 0},
       // 1e19 + 30 is stored as 1e19, a multiple of 200: parallel for the engine (1e19
       // itself is 0 modulo 400: the ray from A runs through B, refused either way).
-      {"beta lost in the stored sum", 1e19, 30, REASON_PARALLEL, 0},
+      {"beta lost in the stored sum", 1e19, 30, "rays are parallel", 0},
       // Both reduce to 0, a parallel pair; their sum rounds to 25 * 2^59 + 2048,
       // which is no multiple of 200.
-      {"exactly parallel, not so when rounded", 25 * std::ldexp(1.0, 59), 1200, REASON_PARALLEL, 0},
+      {"exactly parallel, not so when rounded", 25 * std::ldexp(1.0, 59), 1200, "rays are parallel",
+       0},
       // Rays that meet, with an angle the engine cannot take (the x87 sine leaves an
       // argument beyond 2^63 unreduced): its traps stay the row's failure.
       // 2^70 + 7 * 2^18 is 32 (mod 400); the stored sum is that angle itself.
@@ -333,7 +340,7 @@ TEST_F(CombineTest, RaysThatDoNotMeetAreRefused) {
     Determination out;
     computeDetermination(inlineRow(5000, 5000, 5300, 5400, c.alpha, c.beta), QualitySettings{},
                          out);
-    EXPECT_EQ(out.failure, c.failure);
+    EXPECT_EQ(english(out.failure), c.failure);
     EXPECT_EQ(out.ok, *c.failure == 0);
     if (out.ok) {
       EXPECT_NEAR(out.gammaGon, c.gammaGon, 1e-9);
@@ -385,7 +392,7 @@ TEST_F(CombineTest, ATrapLeavesTheNumericEnvironmentClean) {
       Determination out;
       computeDetermination(c.row, QualitySettings{}, out);
       ASSERT_FALSE(out.ok) << c.name;
-      EXPECT_EQ(out.failure, c.reason) << c.name;
+      EXPECT_EQ(english(out.failure), c.reason) << c.name;
 #if !defined(WCIECIE_ENGINE_SOFT)
       EXPECT_EQ(x87TagWord(), 0xFFFF) << c.name << ", row " << i;
       EXPECT_EQ(x87StatusWord() & 0x4D, 0) << c.name << ", row " << i;
@@ -394,7 +401,7 @@ TEST_F(CombineTest, ATrapLeavesTheNumericEnvironmentClean) {
   }
   Determination good;
   computeDetermination(inlineRow(5000, 5000, 5300, 5400, 60, 55), QualitySettings{}, good);
-  ASSERT_TRUE(good.ok) << good.failure;
+  ASSERT_TRUE(good.ok) << english(good.failure);
   const NumberText x = realToText(good.data.xP, 7, 3);
   const NumberText y = realToText(good.data.yP, 7, 3);
   EXPECT_STREQ(x.text, "4884.832");

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch/forms/table_form.h"
 #include "app/batch/core/point_list_line.h"
 #include "app/batch/core/row_compute.h"
 #include "app/batch/core/row_parser.h"
+#include "app/batch/forms/table_form.h"
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text.h"
 
@@ -24,21 +24,30 @@ using namespace batch;
   std::abort();
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-// Every reason a row may fail with.
-bool knownReason(const std::string& reason) {
-  return startsWith(reason, "not a number: ") || startsWith(reason, "missing field: ") ||
-         startsWith(reason, REASON_UNFIT_FOR_LIST) || reason == "too many fields" ||
-         reason == REASON_COINCIDE || reason == REASON_PARALLEL ||
-         reason == REASON_NO_INTERSECTION || reason == REASON_NOT_FINITE ||
-         reason == "floating-point overflow" || reason == "floating-point division by zero" ||
-         reason == "invalid floating-point operation" ||
-         startsWith(reason, "minutes of 60 or more: ") ||
-         startsWith(reason, "seconds of 60 or more: ") ||
-         startsWith(reason, "missing part of D-MM-SS: ");
+// Every reason a row may fail with: the ones that name a field carry it, taken as it
+// is, and the others nothing.
+bool knownReason(const Text& reason) {
+  const bool namesAField = reason.args.size() == 1 && reason.args[0].code == TextCode::Verbatim;
+  switch (reason.code) {
+    case TextCode::NotANumber:
+    case TextCode::MissingField:
+    case TextCode::UnfitForList:
+    case TextCode::MinutesTooLarge:
+    case TextCode::SecondsTooLarge:
+    case TextCode::MissingDmsPart:
+      return namesAField;
+    case TextCode::TooManyFields:
+    case TextCode::ControlPointsCoincide:
+    case TextCode::RaysParallel:
+    case TextCode::RaysApart:
+    case TextCode::NotFinite:
+    case TextCode::FloatingOverflow:
+    case TextCode::FloatingDivisionByZero:
+    case TextCode::FloatingInvalid:
+      return reason.args.empty();
+    default:
+      return false;
+  }
 }
 
 // The value a coordinate's text in the list stands for: what the writer writes for

@@ -8,14 +8,19 @@
 #include <vector>
 
 #include "app/batch/core/column_names.h"
-#include "app/batch/core/quoted_text.h"
 #include "app/batch/core/point_list_line.h"
+#include "app/batch/core/quoted_text.h"
 #include "app/batch/core/row_compute.h"
 #include "numerics/extended_arithmetic.h"
 
 namespace {
 
 using namespace batch;
+
+// A reason as the results write it.
+std::string english(const Text& text) {
+  return render(text, Language::English);
+}
 
 class RowParserTest : public ::testing::Test {
  protected:
@@ -189,7 +194,7 @@ TEST_F(RowParserTest, HeaderNamesEveryColumnOnce) {
   }
   RowInput row;
   parseRow({"1", "60", "55", "5000", "5000", "5300", "5400", "10", "10"}, layout, false, row);
-  EXPECT_EQ(row.failure, "");
+  EXPECT_TRUE(row.failure.empty()) << english(row.failure);
   EXPECT_EQ(row.alpha, 60);
   EXPECT_EQ(row.xA, 5000);
   EXPECT_EQ(row.yB, 5400);
@@ -250,7 +255,7 @@ TEST_F(RowParserTest, HeaderWithoutARequiredColumnFailsEachRow) {
   RowInput row;
   fields = {"1", "5000", "5000", "5300", "5400", "60"};
   parseRow(fields, layout, false, row);
-  EXPECT_EQ(row.failure, "missing field: beta");
+  EXPECT_EQ(english(row.failure), "missing field: beta");
 }
 
 // A point list's header names nr x y [h] [code] in any order; its lines are then
@@ -260,15 +265,16 @@ TEST_F(RowParserTest, PointListHeader) {
   std::vector<std::string_view> fields{"Kod", "Y [m]", "H", "Nr", "x [m]"};
   ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
   ListPoint point;
-  EXPECT_EQ(
-      readListPoint("osnowa;5000,25;212;101;6000,5;;", Separator::Semicolon, layout, fields, point),
-      "");
+  EXPECT_TRUE(
+      readListPoint("osnowa;5000,25;212;101;6000,5;;", Separator::Semicolon, layout, fields, point)
+          .empty());
   EXPECT_EQ(point.nr, "101");
   EXPECT_EQ(point.x, 6000.5);
   EXPECT_EQ(point.y, 5000.25);
-  EXPECT_EQ(readListPoint("k 5000,25 212 101", Separator::Blank, layout, fields, point),
+  EXPECT_EQ(english(readListPoint("k 5000,25 212 101", Separator::Blank, layout, fields, point)),
             "a known point needs nr x y");
-  EXPECT_EQ(readListPoint("k,5000.25,212,101,6000,5", Separator::Comma, layout, fields, point), "");
+  EXPECT_TRUE(
+      readListPoint("k,5000.25,212,101,6000,5", Separator::Comma, layout, fields, point).empty());
   EXPECT_EQ(point.x, 6000);
   fields = {"Nr", "X", "Y"};
   ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
@@ -285,7 +291,7 @@ TEST_F(RowParserTest, PointListHeader) {
   // A header that names no y leaves every line without one.
   fields = {"Nr", "X"};
   ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
-  EXPECT_EQ(readListPoint("101 5000 5000", Separator::Blank, layout, fields, point),
+  EXPECT_EQ(english(readListPoint("101 5000 5000", Separator::Blank, layout, fields, point)),
             "a known point needs nr x y");
 }
 
@@ -321,14 +327,15 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
     fields = {c.nr, "5000", "5000", "5300", "5400", "x", "55"};
     RowInput row;
     parseRow(fields, layout, false, row);
-    EXPECT_EQ(row.failure, c.fits ? "not a number: x" : REASON_UNFIT_FOR_LIST + quotedField(c.nr));
+    EXPECT_EQ(english(row.failure),
+              c.fits ? "not a number: x" : "point number unfit for a list: " + quotedField(c.nr));
   }
   // CSV and TSV carry every number.
   layout.numbersMustFitList = false;
   fields = {"P 1", "5000", "5000", "5300", "5400", "60", "55"};
   RowInput row;
   parseRow(fields, layout, false, row);
-  EXPECT_EQ(row.failure, "");
+  EXPECT_TRUE(row.failure.empty()) << english(row.failure);
 }
 
 // After a row that trapped, the next row computes as if it came first.
@@ -338,7 +345,7 @@ TEST_F(RowParserTest, TrapLeavesTheEnvironmentCleanForTheNextRow) {
   const auto compute = [&](std::vector<std::string_view> fields) {
     RowInput row;
     parseRow(fields, layout, false, row);
-    EXPECT_EQ(row.failure, "");
+    EXPECT_TRUE(row.failure.empty()) << english(row.failure);
     Determination result;
     computeDetermination(row, quality, result);
     return result;
@@ -347,7 +354,7 @@ TEST_F(RowParserTest, TrapLeavesTheEnvironmentCleanForTheNextRow) {
   ASSERT_TRUE(before.ok);
   const Determination trapped =
       compute({"2", "3226", "8516", "2639", "8665", "1.599e308", "1.473e308"});
-  EXPECT_EQ(trapped.failure, "floating-point overflow");
+  EXPECT_EQ(english(trapped.failure), "floating-point overflow");
 #if !defined(WCIECIE_ENGINE_SOFT)
   // The x87 unit's control word is as loaded (the software engine has no state).
   EXPECT_EQ(currentControlWord() & 0x1F3F, LOADED_CONTROL_WORD & 0x1F3F);

@@ -1,7 +1,7 @@
-// The messages' two languages: the table of texts in-process (every entry in both
-// languages, well-formed, reachable, and the parts of a message kept whole), then the
-// real program choosing its language from the environment and --lang.
-#include "app/batch/core/translations.h"
+// The messages' two languages: the catalogue of texts in-process (every code in both
+// languages, its arguments in place, arguments never translated), then the real
+// program choosing its language from the environment and --lang.
+#include "app/batch/core/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,30 +12,45 @@
 #include <vector>
 
 #include "app/batch/core/quoted_text.h"
+#include "app/batch/core/translations.h"
 #include "batch_run.h"
 
 namespace {
 
 using batch::Language;
-using batch::localizedIn;
+using batch::render;
+using batch::Text;
+using batch::TextCode;
 
-std::size_t partsIn(std::string_view text) {
+std::size_t placeholdersIn(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", at + 2))
     ++count;
   return count;
 }
 
-// `pattern` with each "{}" replaced by `part`.
-std::string filledWith(std::string_view pattern, std::string_view part) {
+// `pattern` with its "{}" replaced by `parts` in order.
+std::string filledWith(std::string_view pattern, const std::vector<std::string>& parts) {
   std::string out;
+  std::size_t next = 0;
   for (std::size_t at = pattern.find("{}"); at != std::string_view::npos; at = pattern.find("{}")) {
     out += pattern.substr(0, at);
-    out += part;
+    out += parts.at(next++);
     pattern.remove_prefix(at + 2);
   }
   out += pattern;
   return out;
+}
+
+// The conversions of a format of snprintf, in order: "%llu", "%3.0f", "%%", ...
+std::vector<std::string> conversionsIn(std::string_view format) {
+  std::vector<std::string> found;
+  for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%', at)) {
+    const std::size_t end = format.find_first_of("%diouxXeEfgGcsp", at + 1);
+    found.emplace_back(format.substr(at, end + 1 - at));
+    at = end + 1;
+  }
+  return found;
 }
 
 bool wellFormedUtf8(std::string_view text) {
@@ -44,59 +59,112 @@ bool wellFormedUtf8(std::string_view text) {
   return good;
 }
 
-TEST(Texts, EveryEntryInBothLanguagesAndReachable) {
-  std::size_t count = 0;
-  const batch::TextPair* table = batch::textTable(count);
-  ASSERT_GT(count, 0u);
+// Every code from the first text on: once in the catalogue, in both languages with
+// the same arguments, each argument in its place and taken as it is.
+TEST(Texts, EveryCodeInBothLanguagesWithItsArguments) {
+  const auto catalogue = batch::textCatalogue();
+  ASSERT_EQ(catalogue.size(), static_cast<std::size_t>(TextCode::Count) -
+                                  static_cast<std::size_t>(TextCode::NotANumber));
   std::set<std::string_view> englishSeen;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string_view english = table[i].english, polish = table[i].polish;
+  for (std::size_t i = 0; i < catalogue.size(); ++i) {
+    const batch::CatalogueEntry& entry = catalogue[i];
+    const std::string_view english = entry.english, polish = entry.polish;
     SCOPED_TRACE(std::string(english));
+    EXPECT_EQ(static_cast<std::size_t>(entry.code),
+              static_cast<std::size_t>(TextCode::NotANumber) + i);
     EXPECT_FALSE(english.empty());
-    EXPECT_FALSE(polish.empty());
     EXPECT_NE(english, polish);
     EXPECT_TRUE(wellFormedUtf8(polish));
-    EXPECT_TRUE(englishSeen.insert(english).second) << "twice in the table";
-    // The Polish text takes over every part, in the same number.
-    EXPECT_EQ(partsIn(english), partsIn(polish));
-    // No earlier, more general entry takes the text: it comes out as its own Polish.
-    EXPECT_EQ(localizedIn(filledWith(english, "F-1"), Language::Polish), filledWith(polish, "F-1"));
-    EXPECT_EQ(localizedIn(filledWith(english, "F-1"), Language::English),
-              filledWith(english, "F-1"));
+    EXPECT_TRUE(englishSeen.insert(english).second) << "two codes for one text";
+    EXPECT_EQ(batch::textTemplate(entry.code, Language::English), english);
+    EXPECT_EQ(batch::textTemplate(entry.code, Language::Polish), polish);
+    const std::size_t count = placeholdersIn(english);
+    EXPECT_EQ(placeholdersIn(polish), count);
+    if (placeholdersIn(polish) != count) continue;
+    // The progress line's formats take their figures from snprintf: both languages
+    // need the same conversions in the same order.
+    EXPECT_EQ(conversionsIn(polish), conversionsIn(english));
+
+    // Arguments that are themselves placeholders or known texts stay as they are.
+    const std::vector<std::string> parts = {"{}", "line too long", "F-3", "standard output"};
+    Text text(entry.code);
+    for (std::size_t k = 0; k < count; ++k) text.args.push_back(batch::verbatim(parts.at(k)));
+    EXPECT_EQ(render(text, Language::English), filledWith(english, parts));
+    EXPECT_EQ(render(text, Language::Polish), filledWith(polish, parts));
   }
 }
 
-struct TranslationCase {
+struct RenderCase {
   const char* what;
+  Text text;
   std::string english;
   std::string polish;
 };
 
-TEST(Texts, PartsOfAMessageKeptWhole) {
-  const TranslationCase cases[] = {
-      {"a field with the pattern's own separator", "not a number: a: b", "to nie liczba: a: b"},
+TEST(Texts, ArgumentsAreNeverTranslated) {
+  const std::string summaryLike = "1 rows read, 0 points computed, 0 weak, 1 failed";
+  const RenderCase cases[] = {
+      {"no text", Text(), "", ""},
+      {"a field with the template's own separator", Text(TextCode::NotANumber, "a: b"),
+       "not a number: a: b", "to nie liczba: a: b"},
       {"a file name with a colon and the system's text",
+       Text(TextCode::CannotRead, "C:\\x: y.txt", "No such file or directory"),
        "cannot read C:\\x: y.txt: No such file or directory",
        "nie mo\u017cna odczyta\u0107 C:\\x: y.txt: No such file or directory"},
-      {"an empty part", "missing field: ", "brak pola: "},
-      {"braces in a field", "unknown point: {}", "nieznany punkt: {}"},
-      {"a field that is itself a known text", "unknown point: line too long",
-       "nieznany punkt: line too long"},
+      {"an empty field", Text(TextCode::MissingField, ""), "missing field: ", "brak pola: "},
+      {"braces in a field", Text(TextCode::UnknownPoint, "{}"), "unknown point: {}",
+       "nieznany punkt: {}"},
+      {"a point number that is a known text", Text(TextCode::UnknownPoint, "line too long"),
+       "unknown point: line too long", "nieznany punkt: line too long"},
+      {"a field that is a whole word of the catalogue",
+       Text(TextCode::NotANumber, "standard output"), "not a number: standard output",
+       "to nie liczba: standard output"},
+      {"a value shaped like the summary", Text(TextCode::BadValue, "--format", summaryLike),
+       "bad value for --format: " + summaryLike,
+       "z\u0142a warto\u015b\u0107 --format: " + summaryLike},
+      {"an option shaped like the summary",
+       Text(TextCode::UnknownOption, "--x rows read, y points computed, z weak, w failed"),
+       "unknown option --x rows read, y points computed, z weak, w failed",
+       "nieznana opcja --x rows read, y points computed, z weak, w failed"},
+      {"a file named like the summary, nested",
+       Text(TextCode::CannotWrite, summaryLike, Text(TextCode::ItIsTheInput, summaryLike)),
+       "cannot write " + summaryLike + ": it is the input " + summaryLike,
+       "nie mo\u017cna zapisa\u0107 " + summaryLike + ": to jest wej\u015bcie " + summaryLike},
+      {"standard output with the system's text",
+       Text(TextCode::CannotWrite, TextCode::StandardOutput, "Broken pipe"),
+       "cannot write standard output: Broken pipe",
+       "nie mo\u017cna zapisa\u0107 standardowe wyj\u015bcie: Broken pipe"},
+      {"weak for the angle alone",
+       Text(TextCode::Weak, Text(TextCode::WeakAngle, "190.0000", "gon")),
+       "weak: angle at P 190.0000 gon", "s\u0142aby: k\u0105t przy P 190.0000 gon"},
       {"weak for the angle and the check",
-       "weak: angle at P 190.0000 gon; check difference 2399.2 mm",
-       "s\u0142aby: k\u0105t przy P 190.0000 gon; r\u00f3\u017cnica kontrolna 2399.2 mm"},
-      {"weak for a reason not in the table", "weak: something new", "s\u0142aby: something new"},
-      {"not in the table: English, whole", "something new: 5", "something new: 5"},
-      {"a known text with more after it is another text", "too many fields!", "too many fields!"},
-      {"a known text inside another", "x too many fields", "x too many fields"},
-      {"the summary", "3 rows read, 1 points computed, 0 weak, 2 failed",
+       Text(TextCode::Weak, Text(TextCode::WeakAngle, "22.3875", "deg"),
+            Text(TextCode::WeakCheck, "2399.2")),
+       "weak: angle at P 22.3875 deg; check difference 2399.2 mm",
+       "s\u0142aby: k\u0105t przy P 22.3875 deg; r\u00f3\u017cnica kontrolna 2399.2 mm"},
+      {"the summary", Text(TextCode::Summary, "3", "1", "0", "2"),
+       "3 rows read, 1 points computed, 0 weak, 2 failed",
        "wiersze wczytane: 3, punkty obliczone: 1, s\u0142abe: 0, nieudane: 2"},
   };
-  for (const TranslationCase& c : cases) {
+  for (const RenderCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(localizedIn(c.english, Language::Polish), c.polish);
-    EXPECT_EQ(localizedIn(c.english, Language::English), c.english);
+    EXPECT_EQ(render(c.text, Language::English), c.english);
+    EXPECT_EQ(render(c.text, Language::Polish), c.polish);
+    // Appending leaves what stood before.
+    std::string out = "x: ";
+    batch::appendText(out, c.text, Language::Polish);
+    EXPECT_EQ(out, "x: " + c.polish);
   }
+}
+
+// A cleared text is no text, whatever it held; the row that held it is empty again.
+TEST(Texts, ClearedTextIsEmpty) {
+  Text text(TextCode::CannotWrite, "out.txt", Text(TextCode::ErrorNumber, "5"));
+  ASSERT_FALSE(text.empty());
+  text.clear();
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text, Text());
+  EXPECT_EQ(render(text, Language::Polish), "");
 }
 
 // The options named in a help text: every word that starts with '-'.
@@ -113,8 +181,8 @@ std::set<std::string> optionsNamed(const std::string& help) {
 }
 
 TEST(Texts, PolishHelpNamesEveryOption) {
-  const std::string english = localizedIn(batch::HELP_TEXT, Language::English);
-  const std::string polish = localizedIn(batch::HELP_TEXT, Language::Polish);
+  const std::string english = batch::helpTextIn(Language::English);
+  const std::string polish = batch::helpTextIn(Language::Polish);
   EXPECT_NE(english, polish);
   EXPECT_TRUE(optionsNamed(english).count("--lang"));
   EXPECT_EQ(optionsNamed(english), optionsNamed(polish));

@@ -97,15 +97,12 @@ bool readCrs(std::string_view text) {
 
 // The options that shape one output form only; with another form they are a usage
 // error rather than silently without effect.
-bool checkFormOptions(const Options& options, std::string& problem) {
+bool checkFormOptions(const Options& options, Text& problem) {
   const bool table = options.format == Format::Csv || options.format == Format::Tsv;
-  const char* misplaced = nullptr;
-  if (options.decimalComma && !table) misplaced = "--decimal-comma is for --format csv or tsv";
-  if (!options.columns.empty() && !table) misplaced = "--columns is for --format csv or tsv";
-  if (!options.crs.empty() && options.format != Format::GeoJson)
-    misplaced = "--crs is for --format geojson";
-  if (misplaced) problem = misplaced;
-  return misplaced == nullptr;
+  if (options.decimalComma && !table) problem = TextCode::DecimalCommaMisplaced;
+  if (!options.columns.empty() && !table) problem = TextCode::ColumnsMisplaced;
+  if (!options.crs.empty() && options.format != Format::GeoJson) problem = TextCode::CrsMisplaced;
+  return problem.empty();
 }
 
 // An angle of the options in the unit of --angles, in grads within [low, high].
@@ -125,7 +122,7 @@ std::string optionName(const char* argument) {
 
 }  // namespace
 
-bool parseOptions(int argc, char** argv, Options& options, std::string& problem) {
+bool parseOptions(int argc, char** argv, Options& options, Text& problem) {
   opterr = 0;
   optind = 0;  // 0: getopt starts afresh, whatever an earlier parse left behind
   int index = -1;
@@ -140,7 +137,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
     const std::string given = index >= 0 ? std::string("--") + LONG_OPTIONS[index].name
                                          : std::string("-") + static_cast<char>(c);
     const auto bad = [&] {
-      problem = "bad value for " + given + ": " + optarg;
+      problem = Text(TextCode::BadValue, given, optarg);
       return false;
     };
     switch (c) {
@@ -221,44 +218,44 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         options.version = true;
         break;
       case ':':
-        problem = "option " + optionName(argv[optind - 1]) + " needs a value";
+        problem = Text(TextCode::NeedsValue, optionName(argv[optind - 1]));
         return false;
       default:
         // An unknown option: getopt names a short one in optopt; a long one is the
         // argument it stopped at.
         if (optopt)
-          problem = std::string("unknown option -") + static_cast<char>(optopt);
+          problem = Text(TextCode::UnknownOption, std::string("-") + static_cast<char>(optopt));
         else
-          problem = "unknown option " + optionName(argv[optind - 1]);
+          problem = Text(TextCode::UnknownOption, optionName(argv[optind - 1]));
         return false;
     }
   }
   const AngleUnit unit = options.quality.angles;
   if (minAngle && !readAngleFigure(minAngle, unit, 0, 100, options.quality.minAngleGon)) {
-    problem = std::string("bad value for --min-angle: ") + minAngle;
+    problem = Text(TextCode::BadValue, "--min-angle", minAngle);
     return false;
   }
   if (sigmaAngle) {
     // cc, or arc seconds with degrees; the limit is in the unit given.
     double sigma = 0;
     if (!readFigure(sigmaAngle, 0, 1e9, sigma)) {
-      problem = std::string("bad value for --sigma-angle: ") + sigmaAngle;
+      problem = Text(TextCode::BadValue, "--sigma-angle", sigmaAngle);
       return false;
     }
     options.quality.sigmaDefaultCc = unit == AngleUnit::Gon ? sigma : secondsToCc(sigma);
     options.quality.hasSigmaDefault = true;
   }
   if (columns && !readColumns(columns, unit, options.columns)) {
-    problem = std::string("bad value for --columns: ") + columns;
+    problem = Text(TextCode::BadValue, "--columns", columns);
     return false;
   }
   for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
   return checkFormOptions(options, problem);
 }
 
-std::string outputName(const Options& options) {
-  return options.outputFile.empty() ? localized("standard output")
-                                    : escapedText(options.outputFile);
+Text outputName(const Options& options) {
+  return options.outputFile.empty() ? Text(TextCode::StandardOutput)
+                                    : verbatim(escapedText(options.outputFile));
 }
 
 Language chosenLanguage(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "app/batch/core/output_style.h"
 #include "app/batch/core/row_compute.h"
 #include "app/batch/core/row_parser.h"
+#include "app/batch/core/texts.h"
 #include "app/batch/core/translations.h"
 
 namespace batch {
@@ -33,11 +34,11 @@ struct Options {
 
 // Reads the command line. On a problem returns false with `problem` set to the
 // text of the one-line usage error (without the program name and the hint).
-bool parseOptions(int argc, char** argv, Options& options, std::string& problem);
+bool parseOptions(int argc, char** argv, Options& options, Text& problem);
 
-// Where the results go, as a message names it: "standard output" (in the language
-// chosen), or the file's name with its control bytes quoted.
-std::string outputName(const Options& options);
+// Where the results go, as a message names it: "standard output" (in the message's
+// language), or the file's name with its control bytes quoted.
+Text outputName(const Options& options);
 
 // The text of --help, in the language chosen.
 std::string helpText();

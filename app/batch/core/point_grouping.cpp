@@ -20,20 +20,20 @@ void PointGroups::add(const RowPlace& place, std::string_view nr, const Determin
     return;
   }
   if (size_ == maxDeterminations_) {
-    fail(place, nr, REASON_TOO_MANY_DETERMINATIONS);
+    fail(place, nr, TextCode::TooManyDeterminations);
     return;
   }
   if (rows_.size() <= size_) rows_.emplace_back();
   rows_[size_++] = result;
 }
 
-void PointGroups::addUnnamedFailure(const RowPlace& place, const std::string& reason) {
+void PointGroups::addUnnamedFailure(const RowPlace& place, const Text& reason) {
   ++rowsRead_;
   finish();
   fail(place, {}, reason);
 }
 
-void PointGroups::fail(const RowPlace& place, std::string_view nr, const std::string& reason) {
+void PointGroups::fail(const RowPlace& place, std::string_view nr, const Text& reason) {
   ++failed_;
   listener_.failedRow(place, nr, reason);
 }

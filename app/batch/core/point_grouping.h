@@ -15,9 +15,8 @@ namespace batch {
 
 // The most determinations one point keeps. A surveyor measures a point two or three
 // times; the bound keeps memory and the pairwise check difference small whatever the
-// input holds. Rows beyond it fail.
+// input holds. Rows beyond it fail (TooManyDeterminations).
 inline constexpr std::size_t MAX_DETERMINATIONS = 100;
-inline constexpr char REASON_TOO_MANY_DETERMINATIONS[] = "too many determinations";
 
 // Where a row stands: its input's name and its line number.
 struct RowPlace {
@@ -28,7 +27,7 @@ struct RowPlace {
 class GroupListener {
  public:
   virtual ~GroupListener() = default;
-  virtual void failedRow(const RowPlace& place, std::string_view nr, const std::string& reason) = 0;
+  virtual void failedRow(const RowPlace& place, std::string_view nr, const Text& reason) = 0;
   // A finished point, with the place of its group's first row and the good
   // determinations it was combined from (valid during the call only).
   virtual void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
@@ -45,7 +44,7 @@ class PointGroups {
   // A row that failed before its point number was known (a line too long to
   // read). It cannot be the open point's, so that point ends first: the results
   // keep the input's order.
-  void addUnnamedFailure(const RowPlace& place, const std::string& reason);
+  void addUnnamedFailure(const RowPlace& place, const Text& reason);
   // Ends the open group (at the end of the run).
   void finish();
 
@@ -55,7 +54,7 @@ class PointGroups {
   std::uint64_t failed() const { return failed_; }
 
  private:
-  void fail(const RowPlace& place, std::string_view nr, const std::string& reason);
+  void fail(const RowPlace& place, std::string_view nr, const Text& reason);
 
   const QualitySettings& quality_;
   GroupListener& listener_;

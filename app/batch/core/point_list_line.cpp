@@ -25,8 +25,8 @@ Header readListHeader(const std::vector<std::string_view>& fields, bool decimalC
   return header;
 }
 
-std::string readListPoint(std::string_view content, Separator separator, const ListLayout& layout,
-                          std::vector<std::string_view>& fields, ListPoint& point) {
+Text readListPoint(std::string_view content, Separator separator, const ListLayout& layout,
+                   std::vector<std::string_view>& fields, ListPoint& point) {
   splitFields(content, separator, fields);
   const auto at = [&](int position) {
     return position >= 0 && static_cast<std::size_t>(position) < fields.size()
@@ -34,7 +34,7 @@ std::string readListPoint(std::string_view content, Separator separator, const L
                : std::string_view();
   };
   if (at(layout.nr).empty() || at(layout.x).empty() || at(layout.y).empty())
-    return "a known point needs nr x y";
+    return TextCode::KnownPointNeedsNrXY;
   point.nr = at(layout.nr);
   double* const xy[] = {&point.x, &point.y};
   for (std::size_t i = 0; i < 2; ++i) {
@@ -45,8 +45,8 @@ std::string readListPoint(std::string_view content, Separator separator, const L
     } catch (const RowTrap& trap) {
       return trapReason(trap);
     }
-    if (read.status == NumberStatus::NotFinite) return REASON_NOT_FINITE;
-    if (read.status != NumberStatus::Ok) return "not a number: " + quotedField(field);
+    if (read.status == NumberStatus::NotFinite) return TextCode::NotFinite;
+    if (read.status != NumberStatus::Ok) return Text(TextCode::NotANumber, quotedField(field));
     *xy[i] = read.value;
   }
   return {};

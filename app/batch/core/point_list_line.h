@@ -34,7 +34,7 @@ Header readListHeader(const std::vector<std::string_view>& fields, bool decimalC
 // `separator`, a decimal comma taken wherever that is not a comma. Returns the
 // problem, its fields quoted for a message, or an empty text when `point` holds the
 // line's point. `fields` is the caller's scratch.
-std::string readListPoint(std::string_view content, Separator separator, const ListLayout& layout,
-                          std::vector<std::string_view>& fields, ListPoint& point);
+Text readListPoint(std::string_view content, Separator separator, const ListLayout& layout,
+                   std::vector<std::string_view>& fields, ListPoint& point);
 
 }  // namespace batch

@@ -71,10 +71,10 @@ double millimetres(Extended metres) {
   return storeDouble(mm);
 }
 
-void addWeakness(std::string& weak, const std::string& why) {
+void addWeakness(Text& weak, Text why) {
   if (why.empty()) return;
-  weak += weak.empty() ? "weak: " : "; ";
-  weak += why;
+  if (weak.empty()) weak = TextCode::Weak;
+  weak.args.push_back(std::move(why));
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
   try {
     // With A = B the engine would quietly give P = B.
     if (d.xA == d.xB && d.yA == d.yB) {
-      out.failure = REASON_COINCIDE;
+      out.failure = TextCode::ControlPointsCoincide;
       return;
     }
     // The sum as the engine rounds it: a multiple of 200 (0 included) leaves the
@@ -103,7 +103,7 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
     // 10^21 m away or trap.
     const double sum = storeDouble(extAdd(d.alpha, d.beta));
     if (std::fmod(sum, 200.0) == 0) {
-      out.failure = REASON_PARALLEL;
+      out.failure = TextCode::RaysParallel;
       return;
     }
     // The rays themselves must meet, in front of both stations: decided exactly on
@@ -114,10 +114,10 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
       case RayMeeting::Meet:
         break;
       case RayMeeting::Parallel:
-        out.failure = REASON_PARALLEL;
+        out.failure = TextCode::RaysParallel;
         return;
       case RayMeeting::Apart:
-        out.failure = REASON_NO_INTERSECTION;
+        out.failure = TextCode::RaysApart;
         return;
     }
     formDifferences(d);
@@ -126,11 +126,11 @@ void computeDetermination(const RowInput& row, const QualitySettings& settings,
     // An overflow in storing xP or yP is a result beyond the double range: the point
     // itself, not the way to it, is out of reach.
     const bool resultOverflowed = trap.kind == TrapKind::Overflow && !std::isnan(d.dyBP);
-    out.failure = resultOverflowed ? REASON_NOT_FINITE : trapReason(trap);
+    out.failure = resultOverflowed ? Text(TextCode::NotFinite) : trapReason(trap);
     return;
   }
   if (!std::isfinite(d.xP) || !std::isfinite(d.yP)) {
-    out.failure = REASON_NOT_FINITE;
+    out.failure = TextCode::NotFinite;
     return;
   }
   out.gammaGon = angleAtP(d.alpha, d.beta);
@@ -162,10 +162,10 @@ Extended largestDistance(const std::vector<const Determination*>& group) {
   return largest;
 }
 
-std::string angleWeakness(double gammaGon, const QualitySettings& settings) {
+Text angleWeakness(double gammaGon, const QualitySettings& settings) {
   if (gammaGon >= settings.minAngleGon && gammaGon <= 200.0 - settings.minAngleGon) return {};
-  return "angle at P " + figureText(gonInWrittenUnit(gammaGon, settings.angles), 4) + " " +
-         writtenAngleUnit(settings.angles);
+  return Text(TextCode::WeakAngle, figureText(gonInWrittenUnit(gammaGon, settings.angles), 4),
+              std::string(writtenAngleUnit(settings.angles)));
 }
 
 void combineDeterminations(const std::vector<const Determination*>& group,
@@ -178,7 +178,7 @@ void combineDeterminations(const std::vector<const Determination*>& group,
   for (const Determination* d : group)
     if (std::fabs(d->gammaGon - 100.0) > std::fabs(point.gammaGon - 100.0))
       point.gammaGon = d->gammaGon;
-  std::string weak;
+  Text weak;
   addWeakness(weak, angleWeakness(point.gammaGon, settings));
 
   if (n == 1) {
@@ -186,7 +186,7 @@ void combineDeterminations(const std::vector<const Determination*>& group,
     point.yP = group[0]->data.yP;
     point.hasAccuracy = group[0]->hasAccuracy;
     point.accuracy = group[0]->accuracy;
-    point.weak = weak;
+    point.weak = std::move(weak);
     return;
   }
   const PlanePoint mean = meanOfDeterminations(group);
@@ -199,7 +199,7 @@ void combineDeterminations(const std::vector<const Determination*>& group,
   point.hasDiff = true;
   point.diffMm = millimetres(largest);
   if (extLess(extFromDouble(settings.maxDiffM), largest))
-    addWeakness(weak, "check difference " + figureText(point.diffMm, 1) + " mm");
+    addWeakness(weak, Text(TextCode::WeakCheck, figureText(point.diffMm, 1)));
 
   // Independent determinations: the covariance of the mean is their sum over n^2.
   bool allAccuracy = true;
@@ -219,7 +219,7 @@ void combineDeterminations(const std::vector<const Determination*>& group,
     point.hasAccuracy = true;
   }
   clearExceptionFlags();
-  point.weak = weak;
+  point.weak = std::move(weak);
 }
 
 }  // namespace batch

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/batch/core/row_failures.h"
@@ -26,7 +27,7 @@ struct QualitySettings {
 // One determination of P from one row.
 struct Determination {
   bool ok = false;
-  std::string failure;      // the reason when not ok
+  Text failure;             // the reason when not ok
   IntersectionData data{};  // entries, and xP, yP when ok
   double gammaGon = 0;
   bool hasAccuracy = false;
@@ -81,7 +82,7 @@ inline void computeRowText(std::string_view content, const InputLayout& layout,
   if (row.failure.empty() && points) points->resolve(row, out);
   if (!row.failure.empty()) {
     out.ok = false;
-    out.failure = row.failure;
+    out.failure = std::move(row.failure);
     return;
   }
   computeDetermination(row, quality, out);
@@ -96,7 +97,7 @@ struct PointResult {
   double gammaGon = 0;  // the angle at P furthest from a right angle
   bool hasAccuracy = false;
   PointAccuracy accuracy{};
-  std::string weak;  // empty, or "weak: ..."
+  Text weak;  // empty, or Weak with its parts: "weak: ..."
 };
 
 // The point of a group of good determinations (at least one). A single one gives
@@ -120,6 +121,6 @@ Extended largestDistance(const std::vector<const Determination*>& group);
 
 // The weak reason for an angle at P outside the settings' range, or empty; the angle
 // is written in the settings' unit.
-std::string angleWeakness(double gammaGon, const QualitySettings& settings);
+Text angleWeakness(double gammaGon, const QualitySettings& settings);
 
 }  // namespace batch

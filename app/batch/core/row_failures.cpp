@@ -28,18 +28,18 @@ void installRowFailureHandler() {
   setFailureHandler(throwRowTrap);
 }
 
-std::string trapReason(const RowTrap& trap) {
+Text trapReason(const RowTrap& trap) {
   switch (trap.kind) {
     case TrapKind::Overflow:
-      return "floating-point overflow";
+      return TextCode::FloatingOverflow;
     case TrapKind::ZeroDivide:
-      return "floating-point division by zero";
+      return TextCode::FloatingDivisionByZero;
     case TrapKind::InvalidOp:
-      return "invalid floating-point operation";
+      return TextCode::FloatingInvalid;
     case TrapKind::Other:
       break;
   }
-  return trap.className;
+  return verbatim(trap.className);
 }
 
 }  // namespace batch

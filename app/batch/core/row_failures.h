@@ -1,8 +1,8 @@
 // Why a row fails: the traps of the numeric environment, which end a row instead of
-// the run, and the fixed reasons a row or a point is given.
+// the run, and the reason such a row is given.
 #pragma once
 
-#include <string>
+#include "app/batch/core/texts.h"
 
 namespace batch {
 
@@ -20,13 +20,8 @@ struct RowTrap {
 // Installs the throwing handler (process-wide; once, before any thread starts).
 void installRowFailureHandler();
 
-// The reason a trap gives a row: `floating-point overflow`, ... or the class name.
-std::string trapReason(const RowTrap& trap);
-
-// The exact reasons of a failed row.
-inline constexpr char REASON_COINCIDE[] = "control points coincide";
-inline constexpr char REASON_PARALLEL[] = "rays are parallel";
-inline constexpr char REASON_NO_INTERSECTION[] = "rays do not intersect";
-inline constexpr char REASON_NOT_FINITE[] = "not a finite coordinate";
+// The reason a trap gives a row: `floating-point overflow`, ... or, for a kind not
+// listed, the class name as it is.
+Text trapReason(const RowTrap& trap);
 
 }  // namespace batch

@@ -339,21 +339,21 @@ bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& la
       value = read.value;
       return true;
     case NumberStatus::NotFinite:
-      row.failure = REASON_NOT_FINITE;
+      row.failure = TextCode::NotFinite;
       return false;
     case NumberStatus::MissingPart:
-      row.failure = "missing part of D-MM-SS: " + quotedField(field);
+      row.failure = Text(TextCode::MissingDmsPart, quotedField(field));
       return false;
     case NumberStatus::MinutesTooLarge:
-      row.failure = "minutes of 60 or more: " + quotedField(field);
+      row.failure = Text(TextCode::MinutesTooLarge, quotedField(field));
       return false;
     case NumberStatus::SecondsTooLarge:
-      row.failure = "seconds of 60 or more: " + quotedField(field);
+      row.failure = Text(TextCode::SecondsTooLarge, quotedField(field));
       return false;
     case NumberStatus::NotANumber:
       break;
   }
-  row.failure = "not a number: " + quotedField(field);
+  row.failure = Text(TextCode::NotANumber, quotedField(field));
   return false;
 }
 
@@ -371,7 +371,7 @@ void parseRow(const std::vector<std::string_view>& fields, const RowLayout& layo
   row = RowInput{};
   if (present(fields, layout, NR)) row.nr = fields[static_cast<std::size_t>(layout.position[NR])];
   if (fields.size() > static_cast<std::size_t>(layout.fieldCount)) {
-    row.failure = "too many fields";
+    row.failure = TextCode::TooManyFields;
     return;
   }
   // Every required column first, so that a short row names what is missing.
@@ -379,19 +379,19 @@ void parseRow(const std::vector<std::string_view>& fields, const RowLayout& layo
   forEachColumn(layout.form, [&](Column c) {
     if (missing || c == M_ALPHA || c == M_BETA) return;
     if (!present(fields, layout, c)) {
-      row.failure = std::string("missing field: ") + COLUMN_NAMES[c];
+      row.failure = Text(TextCode::MissingField, COLUMN_NAMES[c]);
       missing = true;
     }
   });
   if (missing) return;
   if (layout.numbersMustFitList && !fitsPointList(row.nr)) {
-    row.failure = REASON_UNFIT_FOR_LIST + quotedField(row.nr);
+    row.failure = Text(TextCode::UnfitForList, quotedField(row.nr));
     return;
   }
   const bool sigmaAlpha = present(fields, layout, M_ALPHA);
   const bool sigmaBeta = present(fields, layout, M_BETA);
   if (sigmaAlpha != sigmaBeta) {
-    row.failure = std::string("missing field: ") + COLUMN_NAMES[sigmaAlpha ? M_BETA : M_ALPHA];
+    row.failure = Text(TextCode::MissingField, COLUMN_NAMES[sigmaAlpha ? M_BETA : M_ALPHA]);
     return;
   }
   if (layout.form == RowForm::Inline) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/batch/core/angle_units.h"
+#include "app/batch/core/texts.h"
 
 namespace batch {
 
@@ -64,9 +65,8 @@ struct RowLayout {
   AngleUnit angles = AngleUnit::Gon;
 };
 
-inline constexpr char REASON_UNFIT_FOR_LIST[] = "point number unfit for a list: ";
-
-// True when `nr` reads back from the first field of a list line as itself. It must
+// True when `nr` reads back from the first field of a list line as itself (a row whose
+// number does not fails as UnfitForList). It must
 // not be empty, and it must hold no blank, tab or other control byte (they split the
 // field, or make it something else on the screen), no `#` (a comment starts there),
 // no `;` or `,` (either would change the separator the list's first line decides),
@@ -95,8 +95,6 @@ enum class Header { None, Named, DefaultOrder };
 // none of the form's), and fields of names unknown or repeated take the columns
 // left, in order. Named when every field names a column of its own.
 Header placeColumns(const std::vector<int>& named, std::vector<int>& position);
-inline constexpr char NOTE_DEFAULT_ORDER[] =
-    "column names not known; the columns not named in the default order: ";
 
 // Reads the first row line's fields as a header: sets `layout`'s columns from it
 // (its numbersMustFitList and angles stay) unless it is none.
@@ -139,7 +137,7 @@ struct RowInput {
   double alpha = 0, beta = 0;  // grads, whatever the unit of the input
   bool hasSigma = false;
   double sigmaAlpha = 0, sigmaBeta = 0;  // cc
-  std::string failure;
+  Text failure;
 };
 
 // Reads one row of fields by its layout.

@@ -1,11 +1,9 @@
 // The language of the program's messages and of --help: English, or Polish for a
-// Polish locale or --lang pl. Every text is made in English, as the results' status
-// column and the list's comments keep it for the scripts that read them; a message
-// is translated only where it is written to standard error, by the table of
-// texts.cpp. A text the table does not know is written in English, never lost.
+// Polish locale or --lang pl. The messages themselves are codes with arguments
+// (texts.h), rendered in this language where they are written to standard error;
+// the results keep them in English for the scripts that read them.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,21 +27,12 @@ extern const char HELP_TEXT[];
 void setLanguage(Language language);
 Language language();
 
-// One entry of the table: an English text and its Polish, where "{}" stands for a
-// part that is not translated (a field, a file name, a figure). The Polish text holds
-// the same parts, in the same order.
-struct TextPair {
-  const char* english;
-  const char* polish;
-};
-const TextPair* textTable(std::size_t& count);
+// The text of --help in `language`.
+const char* helpTextIn(Language language);
 
-// `english` in the language chosen: the table's entry whose English text matches it
-// whole, its parts put into the Polish text; a "weak: ..." text part by part. A text
-// no entry matches comes back as it is.
-std::string localized(std::string_view english);
-
-// `english` in `language`, as above.
-std::string localizedIn(std::string_view english, Language language);
+// The help's text (HELP_TEXT) in the language chosen; any other text as it is. Only
+// the options' helpText() asks for it this way, until the options' own table holds
+// the help in both languages and helpTextIn takes its place.
+std::string localized(std::string_view text);
 
 }  // namespace batch

@@ -44,7 +44,12 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
     case COLUMN_DIFF:
       return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
     case COLUMN_STATUS:
-      text = point.weak.empty() ? std::string_view("ok") : std::string_view(point.weak);
+      if (point.weak.empty()) {
+        text = "ok";
+      } else {
+        text.clear();
+        appendText(text, point.weak, Language::English);
+      }
       return FieldKind::Text;
     default:
       break;
@@ -60,7 +65,7 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
   return number(text, figures[column - COLUMN_MX], 0, 1);
 }
 
-FieldKind failedField(std::string& text, int column, std::string_view nr, std::string_view reason) {
+FieldKind failedField(std::string& text, int column, std::string_view nr, const Text& reason) {
   if (column == COLUMN_NR) {
     text = nr;
     return FieldKind::Text;
@@ -68,7 +73,7 @@ FieldKind failedField(std::string& text, int column, std::string_view nr, std::s
   // Every column between the number and the status stays empty.
   if (column != COLUMN_STATUS) return FieldKind::Empty;
   text = "failed: ";
-  text += reason;
+  appendText(text, reason, Language::English);
   return FieldKind::Text;
 }
 

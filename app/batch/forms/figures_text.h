@@ -34,6 +34,8 @@ std::string angleText(double gon, AngleUnit angles);
 enum class FieldKind { Empty, Number, Text };
 FieldKind pointField(std::string& text, const OutputStyle& style, int column, std::string_view nr,
                      const PointResult& point);
-FieldKind failedField(std::string& text, int column, std::string_view nr, std::string_view reason);
+// The status column holds the reason in English, whatever the language of the
+// messages: scripts read it.
+FieldKind failedField(std::string& text, int column, std::string_view nr, const Text& reason);
 
 }  // namespace batch

@@ -79,7 +79,7 @@ void appendGeoJsonPoint(std::string& out, const OutputStyle& style, std::string_
 }
 
 void appendGeoJsonFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
-                            std::string_view reason) {
+                            const Text& reason) {
   out += "{\"type\":\"Feature\",\"geometry\":null,";
   appendProperties(out, style, [&](std::string& text, int column) {
     return failedField(text, column, nr, reason);

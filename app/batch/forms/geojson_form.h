@@ -16,7 +16,7 @@ void appendGeoJsonHeader(std::string& out, const OutputStyle& style);
 void appendGeoJsonPoint(std::string& out, const OutputStyle& style, std::string_view nr,
                         const PointResult& point);
 void appendGeoJsonFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
-                            std::string_view reason);
+                            const Text& reason);
 void appendGeoJsonFooter(std::string& out);
 
 // `text` as a JSON string: quotes, the backslash and the control bytes escaped,

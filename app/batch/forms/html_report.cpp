@@ -4,9 +4,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "app/batch/forms/html_text.h"
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/forms/figures_text.h"
+#include "app/batch/forms/html_text.h"
 #include "numerics/number_text.h"
 #include "sketch/intersection_sketch.h"
 #include "sketch/overview_sketch.h"
@@ -48,9 +48,9 @@ class Document {
   std::string& text() { return out_; }
 
  private:
-  std::string word(std::string_view english) const {
-    return htmlText(localizedIn(english, report_.language));
-  }
+  std::string word(TextCode code) const { return htmlText(textTemplate(code, report_.language)); }
+  // A reason or another text of the catalogue, in the report's language.
+  std::string inLanguage(const Text& text) const { return render(text, report_.language); }
   std::string angleUnit() const { return writtenAngleUnit(report_.quality.angles); }
   // A standard deviation of an angle in the unit its input had: cc with grads, arc
   // seconds with degrees.
@@ -60,9 +60,9 @@ class Document {
   }
 
   // <section class=...><h2>title</h2>, the title in the report's language.
-  void openSection(std::string_view className, std::string_view title);
+  void openSection(std::string_view className, TextCode title);
   // The names of input files, "-" standard input.
-  void files(std::string_view label, const std::vector<std::string>& names);
+  void files(TextCode label, const std::vector<std::string>& names);
   void heading();
   void settings();
   void overview();
@@ -120,7 +120,7 @@ void Document::embed(const std::string& svg) {
   out_ += text;
 }
 
-void Document::openSection(std::string_view className, std::string_view title) {
+void Document::openSection(std::string_view className, TextCode title) {
   out_ += "<section class=\"";
   out_ += className;
   out_ += "\">\n<h2>";
@@ -128,7 +128,7 @@ void Document::openSection(std::string_view className, std::string_view title) {
   out_ += "</h2>\n";
 }
 
-void Document::files(std::string_view label, const std::vector<std::string>& names) {
+void Document::files(TextCode label, const std::vector<std::string>& names) {
   out_ += "<p>";
   out_ += word(label);
   out_ += ": ";
@@ -137,7 +137,7 @@ void Document::files(std::string_view label, const std::vector<std::string>& nam
     if (!first) out_ += ", ";
     first = false;
     out_ += "<span class=\"report-input\">";
-    out_ += name == "-" ? word("standard input") : htmlText(name);
+    out_ += name == "-" ? word(TextCode::StandardInput) : htmlText(name);
     out_ += "</span>";
   }
   out_ += "</p>\n";
@@ -145,12 +145,12 @@ void Document::files(std::string_view label, const std::vector<std::string>& nam
 
 void Document::heading() {
   out_ += "<header>\n<h1>";
-  out_ += word("Forward intersections");
+  out_ += word(TextCode::ReportTitle);
   out_ += "</h1>\n";
-  files("Field books", report_.inputs);
-  if (!report_.pointsFiles.empty()) files("Known points", report_.pointsFiles);
+  files(TextCode::FieldBooks, report_.inputs);
+  if (!report_.pointsFiles.empty()) files(TextCode::KnownPoints, report_.pointsFiles);
   out_ += "<p>";
-  out_ += word("Date");
+  out_ += word(TextCode::Date);
   out_ += ": <time class=\"report-date\">";
   out_ += htmlText(report_.date);
   out_ += "</time></p>\n</header>\n";
@@ -158,23 +158,23 @@ void Document::heading() {
 
 void Document::settings() {
   const QualitySettings& quality = report_.quality;
-  openSection("report-settings", "Settings");
+  openSection("report-settings", TextCode::Settings);
   out_ += "<table>\n";
-  const char* unitName = quality.angles == AngleUnit::Gon      ? "grads (gon)"
-                         : quality.angles == AngleUnit::Degree ? "decimal degrees"
-                                                               : "degrees, minutes, seconds";
-  row(word("Angle unit"), word(unitName), false);
-  row(word("Standard deviation of the angles"),
+  const TextCode unitName = quality.angles == AngleUnit::Gon      ? TextCode::Grads
+                            : quality.angles == AngleUnit::Degree ? TextCode::DecimalDegrees
+                                                                  : TextCode::DegreesMinutesSeconds;
+  row(word(TextCode::AngleUnit), word(unitName), false);
+  row(word(TextCode::AngleDeviation),
       quality.hasSigmaDefault ? deviation(quality.sigmaDefaultCc) + " " + deviationUnit() + ", " +
-                                    word("where a row gives none")
-                              : word("the rows' own"),
+                                    word(TextCode::WhereARowGivesNone)
+                              : word(TextCode::TheRowsOwn),
       false);
-  row(word("Good angle at P"),
+  row(word(TextCode::GoodAngleAtP),
       angleText(quality.minAngleGon, quality.angles) + " \u2013 " +
           angleText(200.0 - quality.minAngleGon, quality.angles) + " " + angleUnit(),
       false);
-  row(word("Largest check difference"), figureOf(quality.maxDiffM, 4) + " m", false);
-  row(word("Decimals of the coordinates"), std::to_string(report_.decimals), false);
+  row(word(TextCode::LargestCheckDifference), figureOf(quality.maxDiffM, 4) + " m", false);
+  row(word(TextCode::CoordinateDecimals), std::to_string(report_.decimals), false);
   out_ += "</table>\n</section>\n";
 }
 
@@ -206,18 +206,18 @@ void Document::overview() {
     if (entry.failed) {
       point.status = sketch::PointStatus::Failed;
       point.hasPosition = false;
-      point.reason = localizedIn(entry.reason, report_.language);
+      point.reason = inLanguage(entry.reason);
     } else {
       point.point.x = entry.point.xP;
       point.point.y = entry.point.yP;
       if (!entry.point.weak.empty()) {
         point.status = sketch::PointStatus::Weak;
-        point.reason = localizedIn(entry.point.weak, report_.language);
+        point.reason = inLanguage(entry.point.weak);
       }
     }
     points.push_back(point);
   }
-  openSection("report-overview", "Overview");
+  openSection("report-overview", TextCode::Overview);
   embed(sketch::renderOverview(points));
   out_ += "</section>\n";
 }
@@ -274,11 +274,11 @@ void Document::result(const ReportEntry& entry) {
   };
   out_ += "<table class=\"report-result\">\n";
   const std::string unit = " [" + angleUnit() + "]";
-  const std::string ellipse = word("Error ellipse");
+  const std::string ellipse = word(TextCode::ErrorEllipse);
   row("X", field("x"), true);
   row("Y", field("y"), true);
-  row(word("Angle at P") + " \u03b3" + unit, field("gamma_gon"), true);
-  row(word("Check difference") + " [mm]", field("diff_mm"), true);
+  row(word(TextCode::AngleAtP) + " \u03b3" + unit, field("gamma_gon"), true);
+  row(word(TextCode::CheckDifference) + " [mm]", field("diff_mm"), true);
   row("m<sub>X</sub> [mm]", field("mx_mm"), true);
   row("m<sub>Y</sub> [mm]", field("my_mm"), true);
   row("m<sub>P</sub> [mm]", field("mp_mm"), true);
@@ -312,7 +312,7 @@ void Document::sketch(const ReportEntry& entry) {
   const PointResult& point = entry.point;
   if (!point.weak.empty()) {
     input.status = sketch::PointStatus::Weak;
-    input.reason = localizedIn(point.weak, report_.language);
+    input.reason = inLanguage(point.weak);
   }
   input.hasPosition = true;
   input.xP = point.xP;
@@ -320,7 +320,7 @@ void Document::sketch(const ReportEntry& entry) {
   if (point.hasAccuracy) {
     input.hasEllipse = true;
     input.ellipse = {point.accuracy.aMm, point.accuracy.bMm, point.accuracy.thetaGon};
-    input.ellipseWord = localizedIn("ellipse", report_.language);
+    input.ellipseWord = textTemplate(TextCode::Ellipse, report_.language);
   }
   out_ += "<div class=\"report-sketch\">\n";
   embed(sketch::renderIntersection(input));
@@ -333,27 +333,27 @@ void Document::entry(const ReportEntry& entry) {
   out_ += htmlText(entry.nr);
   out_ += "\">\n<h2>";
   if (entry.nr.empty()) {
-    out_ += word("A row without a point number");
+    out_ += word(TextCode::RowWithoutNumber);
   } else {
-    out_ += word("Point");
+    out_ += word(TextCode::Point);
     out_ += " <span class=\"report-nr\">";
     out_ += htmlText(entry.nr);
     out_ += "</span>";
   }
   out_ += "</h2>\n<p class=\"report-status\">";
-  out_ += word("Status");
+  out_ += word(TextCode::Status);
   out_ += ": ";
   if (entry.failed) {
-    out_ += word("failed");
+    out_ += word(TextCode::Failed);
     out_ += ": ";
-    out_ += htmlText(localizedIn(entry.reason, report_.language));
+    out_ += htmlText(inLanguage(entry.reason));
   } else if (entry.point.weak.empty()) {
-    out_ += word("good");
+    out_ += word(TextCode::Good);
   } else {
-    out_ += htmlText(localizedIn(entry.point.weak, report_.language));
+    out_ += htmlText(inLanguage(entry.point.weak));
   }
   out_ += "</p>\n<p class=\"report-place\">";
-  out_ += word(entry.failed ? "Row" : "First row");
+  out_ += word(entry.failed ? TextCode::Row : TextCode::FirstRow);
   out_ += ": ";
   out_ += htmlText(entry.input);
   out_ += ':';
@@ -371,11 +371,11 @@ void Document::entry(const ReportEntry& entry) {
 
 void Document::summary() {
   const ReportCounts& counts = report_.counts;
-  openSection("report-summary", "Summary");
+  openSection("report-summary", TextCode::SummaryTitle);
   out_ += "<p>";
-  out_ += word(std::to_string(counts.rows) + " rows read, " + std::to_string(counts.points) +
-               " points computed, " + std::to_string(counts.weak) + " weak, " +
-               std::to_string(counts.failed) + " failed");
+  out_ += htmlText(
+      inLanguage(Text(TextCode::Summary, std::to_string(counts.rows), std::to_string(counts.points),
+                      std::to_string(counts.weak), std::to_string(counts.failed))));
   out_ += "</p>\n</section>\n";
 }
 
@@ -383,7 +383,7 @@ void Document::write() {
   out_ += "<!DOCTYPE html>\n<html lang=\"";
   out_ += report_.language == Language::Polish ? "pl" : "en";
   out_ += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  out_ += word("Forward intersections");
+  out_ += word(TextCode::ReportTitle);
   out_ += "</title>\n<style>\n";
   out_ += STYLE;
   out_ += "</style>\n</head>\n<body>\n";

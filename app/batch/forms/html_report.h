@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/batch/core/row_compute.h"
+#include "app/batch/core/texts.h"
 #include "app/batch/core/translations.h"
 
 namespace batch {
@@ -24,7 +25,7 @@ struct ReportEntry {
   std::string input;
   std::uint64_t line = 0;
   bool failed = false;
-  std::string reason;  // a failed row's, in English as the results keep it
+  Text reason;  // a failed row's, rendered in the report's language
   PointResult point;
   std::vector<Determination> determinations;
 };

@@ -15,13 +15,14 @@ class StreamedForm : public ResultsForm {
   explicit StreamedForm(const OutputStyle& style) : style_(style) {}
 
   void point(std::string& out, const RowPlace& /*place*/, std::string_view nr,
-             const PointResult& point, const std::vector<const Determination*>& /*group*/) override {
+             const PointResult& point,
+             const std::vector<const Determination*>& /*group*/) override {
     startRecord(out);
     appendPoint(out, style_, nr, point);
   }
 
   void failedRow(std::string& out, const RowPlace& /*place*/, std::string_view nr,
-                 std::string_view reason) override {
+                 const Text& reason) override {
     startRecord(out);
     appendFailedRow(out, style_, nr, reason);
   }
@@ -68,7 +69,7 @@ class HtmlForm : public ResultsForm {
   }
 
   void failedRow(std::string& /*out*/, const RowPlace& place, std::string_view nr,
-                 std::string_view reason) override {
+                 const Text& reason) override {
     ReportEntry& entry = newEntry(place, nr);
     entry.failed = true;
     entry.reason = reason;
@@ -130,7 +131,7 @@ void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr
 }
 
 void appendFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
-                     std::string_view reason) {
+                     const Text& reason) {
   switch (style.format) {
     case Format::GeoJson:
       return appendGeoJsonFailedRow(out, style, nr, reason);

@@ -22,8 +22,10 @@ class ResultsForm {
   // it comes from, valid during the call only) are for the forms that show them.
   virtual void point(std::string& out, const RowPlace& place, std::string_view nr,
                      const PointResult& point, const std::vector<const Determination*>& group) = 0;
+  // The streamed forms write `reason` in English (scripts read it), the report in its
+  // own language.
   virtual void failedRow(std::string& out, const RowPlace& place, std::string_view nr,
-                         std::string_view reason) = 0;
+                         const Text& reason) = 0;
   // After the last point or failed row (or none): whatever the form still owes, the
   // header of an empty table included; `counts` are the run's.
   virtual void finish(std::string& out, const ReportCounts& counts) = 0;
@@ -40,7 +42,7 @@ void appendHeader(std::string& out, const OutputStyle& style);
 void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr,
                  const PointResult& point);
 void appendFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
-                     std::string_view reason);
+                     const Text& reason);
 void appendRecordSeparator(std::string& out, const OutputStyle& style);
 void appendFooter(std::string& out, const OutputStyle& style);
 

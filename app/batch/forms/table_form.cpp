@@ -87,7 +87,7 @@ void appendTablePoint(std::string& out, const OutputStyle& style, std::string_vi
     appendPadded(out, realToText(point.yP, DIALOGUE_WIDTH, style.decimals));
     if (!point.weak.empty()) {
       out += "  # ";
-      out += point.weak;
+      appendText(out, point.weak, Language::English);
     }
     out += LINE_END;
     return;
@@ -98,7 +98,7 @@ void appendTablePoint(std::string& out, const OutputStyle& style, std::string_vi
 }
 
 void appendTableFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
-                          std::string_view reason) {
+                          const Text& reason) {
   if (style.format == Format::List) return;
   appendTableLine(out, style, [&](std::string& text, int column) {
     return failedField(text, column, nr, reason);

@@ -19,6 +19,6 @@ void appendTablePoint(std::string& out, const OutputStyle& style, std::string_vi
 
 // CSV and TSV: the line of a failed row; the list has none.
 void appendTableFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
-                          std::string_view reason);
+                          const Text& reason);
 
 }  // namespace batch

@@ -7,13 +7,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/batch/system/input_files.h"
-#include "app/batch/io/line_reader.h"
-#include "app/batch/core/quoted_text.h"
-#include "app/batch/system/diagnostics.h"
 #include "app/batch/core/point_list_line.h"
+#include "app/batch/core/quoted_text.h"
 #include "app/batch/core/row_parser.h"
-#include "app/batch/core/translations.h"
+#include "app/batch/io/line_reader.h"
+#include "app/batch/system/diagnostics.h"
+#include "app/batch/system/input_files.h"
 
 namespace batch {
 
@@ -31,7 +30,7 @@ void loadList(const std::string& name, PointMap& points) {
   bool decided = false;
   ListLayout layout;
   std::uint64_t number = 0;
-  const auto problem = [&](const std::string& what) {
+  const auto problem = [&](const Text& what) {
     usageError(what, escapedText(name) + ":" + std::to_string(number) + ": ");
   };
   for (;;) {
@@ -39,7 +38,7 @@ void loadList(const std::string& name, PointMap& points) {
     if (status == LineStatus::End) break;
     ++number;
     // A line too long for any point list is reported at once, not read to its end.
-    if (status == LineStatus::TooLong) problem(REASON_LINE_TOO_LONG);
+    if (status == LineStatus::TooLong) problem(TextCode::LineTooLong);
     if (number == 1) line = withoutByteOrderMark(line);
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
@@ -49,22 +48,22 @@ void loadList(const std::string& name, PointMap& points) {
       splitFields(content, separator, fields);
       const Header header = readListHeader(fields, separator != Separator::Comma, layout);
       if (header == Header::DefaultOrder)
-        writeNote(std::string(NOTE_DEFAULT_ORDER) + LIST_DEFAULT_ORDER,
+        writeNote(Text(TextCode::DefaultOrder, LIST_DEFAULT_ORDER),
                   escapedText(name) + ":" + std::to_string(number) + ": ");
       if (header != Header::None) continue;
     }
     ListPoint point;
-    const std::string wrong = readListPoint(content, separator, layout, fields, point);
+    const Text wrong = readListPoint(content, separator, layout, fields, point);
     if (!wrong.empty()) problem(wrong);
     const auto [known, added] = points.emplace(std::string(point.nr), KnownPoint{point.x, point.y});
     const bool again = !listed.insert(known->first).second;
     if (again || (!added && (known->second.x != point.x || known->second.y != point.y)))
-      problem("point defined twice: " + quotedField(point.nr));
+      problem(Text(TextCode::DefinedTwice, quotedField(point.nr)));
   }
   if (reader.failed()) {
     // A list that broke off (standard input closed at start among others) is no
     // usage error: exit code 1, as for any input that cannot be read to its end.
-    writeNote("cannot read " + escapedText(name) + ": " + std::strerror(reader.error()));
+    writeNote(Text(TextCode::CannotRead, escapedText(name), systemErrorText(reader.error())));
     std::exit(1);
   }
   closeInput(input);

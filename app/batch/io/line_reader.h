@@ -14,9 +14,9 @@ namespace batch {
 
 // The longest line, its line end (LF or CR LF) not counted. A row needs some 100
 // bytes; 64 KiB leaves room for any comment or point number a person writes, and
-// keeps a line of every chunk of rows in flight small.
+// keeps a line of every chunk of rows in flight small. A longer one is a row that
+// fails (LineTooLong), or a points list that cannot be read.
 inline constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
-inline constexpr char REASON_LINE_TOO_LONG[] = "line too long";
 
 enum class LineStatus {
   Line,     // a line, as long as MAX_LINE_BYTES at most

@@ -4,6 +4,7 @@
 
 #include "app/batch/core/translations.h"
 #include "app/batch/system/terminal.h"
+#include "app/batch/core/texts.h"
 
 namespace batch {
 
@@ -37,11 +38,10 @@ void Progress::update(std::uint64_t rows, std::uint64_t bytesDone, std::uint64_t
   if (bytesTotal > 0 && bytesDone <= bytesTotal) {
     const double fraction = static_cast<double>(bytesDone) / static_cast<double>(bytesTotal);
     const double left = fraction > 0 ? elapsed * (1 - fraction) / fraction : 0;
-    n = std::snprintf(line, sizeof line,
-                      localized("\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left").c_str(),
+    n = std::snprintf(line, sizeof line, textTemplate(TextCode::ProgressWithShare, language()),
                       static_cast<unsigned long long>(rows), fraction * 100, rate, left);
   } else {
-    n = std::snprintf(line, sizeof line, localized("\r%llu rows, %.0f rows/s").c_str(),
+    n = std::snprintf(line, sizeof line, textTemplate(TextCode::ProgressRate, language()),
                       static_cast<unsigned long long>(rows), rate);
   }
   // Blanks over whatever a longer earlier line left.

@@ -4,7 +4,6 @@
 
 #include "app/batch/system/diagnostics.h"
 #include "app/batch/system/signals.h"
-#include "app/batch/core/translations.h"
 
 namespace batch {
 
@@ -12,7 +11,7 @@ namespace {
 constexpr std::size_t OUTPUT_BLOCK = 1 << 20;
 }
 
-ResultsWriter::ResultsWriter(OutputSink& sink, const OutputStyle& style, std::string destination,
+ResultsWriter::ResultsWriter(OutputSink& sink, const OutputStyle& style, Text destination,
                              Progress& progress)
     : sink_(sink), style_(style), destination_(std::move(destination)), progress_(progress) {}
 
@@ -29,7 +28,7 @@ void ResultsWriter::point(const RowPlace& place, std::string_view nr, const Poin
   writeOut(false);
 }
 
-void ResultsWriter::failedRow(const RowPlace& place, std::string_view nr, std::string_view reason) {
+void ResultsWriter::failedRow(const RowPlace& place, std::string_view nr, const Text& reason) {
   form().failedRow(out_, place, nr, reason);
   writeOut(false);
 }
@@ -44,7 +43,7 @@ void ResultsWriter::writeOut(bool all) {
   if (!sink_.write(out_.data(), out_.size())) {
     progress_.clear();
     if (sink_.readerGone) endForBrokenPipe();
-    writeNote("cannot write " + destination_ + ": " + localized(sink_.error));
+    writeNote(Text(TextCode::CannotWrite, destination_, sink_.error));
     sink_.abandon();
     // Worker threads may still be computing: nothing of theirs is destroyed.
     std::_Exit(1);

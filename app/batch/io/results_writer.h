@@ -17,8 +17,7 @@ namespace batch {
 class ResultsWriter {
  public:
   // `destination` names the output in a message ("standard output" or the file).
-  ResultsWriter(OutputSink& sink, const OutputStyle& style, std::string destination,
-                Progress& progress);
+  ResultsWriter(OutputSink& sink, const OutputStyle& style, Text destination, Progress& progress);
   ~ResultsWriter();
 
   // The style may still change until the first point or failed row.
@@ -31,7 +30,7 @@ class ResultsWriter {
   // `place` (of the row, or of a point's first row) and `group` are the report's.
   void point(const RowPlace& place, std::string_view nr, const PointResult& point,
              const std::vector<const Determination*>& group);
-  void failedRow(const RowPlace& place, std::string_view nr, std::string_view reason);
+  void failedRow(const RowPlace& place, std::string_view nr, const Text& reason);
   // Writes everything still held (and the header of an empty table); the report
   // closes with the run's counts.
   void finish(const ReportCounts& counts);
@@ -44,7 +43,7 @@ class ResultsWriter {
 
   OutputSink& sink_;
   OutputStyle style_;
-  std::string destination_;
+  Text destination_;
   Progress& progress_;
   HtmlReport heading_;
   std::unique_ptr<ResultsForm> form_;

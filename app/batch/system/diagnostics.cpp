@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/batch/core/output_style.h"
 #include "app/batch/core/translations.h"
@@ -35,14 +36,24 @@ void writeError(const std::string& text) {
   writeText(stderr, text);
 }
 
-void usageError(const std::string& problem, const std::string& where) {
-  writeError(std::string(PROGRAM) + ": " + where + localized(problem) + localized(" (try --help)") +
-             std::string(LINE_END));
+void usageError(const Text& problem, const std::string& where) {
+  std::string line = std::string(PROGRAM) + ": " + where;
+  appendText(line, problem, language());
+  appendText(line, TextCode::TryHelp, language());
+  line += LINE_END;
+  writeError(line);
   std::exit(2);
 }
 
-void writeNote(const std::string& text, const std::string& where) {
-  writeError(std::string(PROGRAM) + ": " + where + localized(text) + std::string(LINE_END));
+void writeNote(const Text& text, const std::string& where) {
+  std::string line = std::string(PROGRAM) + ": " + where;
+  appendText(line, text, language());
+  line += LINE_END;
+  writeError(line);
+}
+
+Text systemErrorText(int code) {
+  return verbatim(std::strerror(code));
 }
 
 std::string withLineEnds(const char* text) {

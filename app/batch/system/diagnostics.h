@@ -1,10 +1,12 @@
 // The program's own lines on standard error: row reports, notes, the summary and the
-// one-line usage error. Their texts are made in English and written in the language
-// chosen (texts.h).
+// one-line usage error. Their texts are codes with arguments (texts.h), rendered here
+// in the language chosen.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "app/batch/core/texts.h"
 
 namespace batch {
 
@@ -18,11 +20,15 @@ void writeText(std::FILE* stream, const std::string& text);
 void writeError(const std::string& text);
 
 // "wciecie-batch: WHERE PROBLEM (try --help)" and exit code 2. PROBLEM is written
-// in the language chosen (texts.h); WHERE, a place such as "FILE:LINE: ", as it is.
-[[noreturn]] void usageError(const std::string& problem, const std::string& where = {});
+// in the language chosen; WHERE, a place such as "FILE:LINE: ", as it is.
+[[noreturn]] void usageError(const Text& problem, const std::string& where = {});
 
 // "wciecie-batch: WHERE TEXT" and a line end, TEXT in the language chosen.
-void writeNote(const std::string& text, const std::string& where = {});
+void writeNote(const Text& text, const std::string& where = {});
+
+// The C library's text for an error number, as it is: the system's own words, which
+// stay the same in either language of the messages.
+Text systemErrorText(int code);
 
 // `text` with each LF written as the platform's line end.
 std::string withLineEnds(const char* text);

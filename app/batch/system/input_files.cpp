@@ -34,12 +34,13 @@ Input openInput(const std::string& name) {
 #else
     input.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
-    if (input.fd < 0) usageError("cannot read " + escapedText(name) + ": " + std::strerror(errno));
+    if (input.fd < 0)
+      usageError(Text(TextCode::CannotRead, escapedText(name), systemErrorText(errno)));
   }
   struct stat info {};
   if (fstat(input.fd, &info) == 0) {
     if (S_ISDIR(info.st_mode))
-      usageError("cannot read " + escapedText(name) + ": " + std::strerror(EISDIR));
+      usageError(Text(TextCode::CannotRead, escapedText(name), systemErrorText(EISDIR)));
     if (S_ISREG(info.st_mode)) input.size = static_cast<std::uint64_t>(info.st_size);
   }
   return input;

@@ -14,19 +14,18 @@
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/system/diagnostics.h"
 #include "app/batch/system/standard_descriptors.h"
-#include "app/batch/core/translations.h"
 #include "app/batch/system/wide_names.h"
 
 namespace batch {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& file, const std::string& why) {
-  usageError("cannot write " + escapedText(file) + ": " + localized(why));
+[[noreturn]] void refuse(const std::string& file, Text why) {
+  usageError(Text(TextCode::CannotWrite, escapedText(file), std::move(why)));
 }
 
 [[noreturn]] void refuse(const std::string& file, int code) {
-  refuse(file, std::strerror(code));
+  refuse(file, systemErrorText(code));
 }
 
 bool endsInSeparator(const std::string& path) {
@@ -136,7 +135,7 @@ const std::string* inputNamed(const FileId& output, const std::vector<Input>& in
 void refuseAnInput(const std::string& file, const FileId& output, const std::vector<Input>& inputs,
                    const std::vector<std::string>& pointsFiles) {
   if (const std::string* input = inputNamed(output, inputs, pointsFiles))
-    refuse(file, "it is the input " + escapedText(*input));
+    refuse(file, Text(TextCode::ItIsTheInput, escapedText(*input)));
 }
 
 }  // namespace

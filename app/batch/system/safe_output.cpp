@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/batch/system/diagnostics.h"
 #include "app/batch/system/output_target.h"
 #include "app/batch/system/signals.h"
 #include "app/batch/system/wide_names.h"
@@ -32,8 +33,9 @@ int writeWhole(int fd, const char* data, std::size_t size) {
 }
 
 #ifdef _WIN32
-// The system's words in UTF-8, as every message is.
-std::string systemMessage(DWORD code) {
+// The system's words in UTF-8, as every message is; they are in the language of the
+// system, and stay as they are.
+Text systemMessage(DWORD code) {
   wchar_t buffer[256];
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                  nullptr, code, 0, buffer, 256, nullptr);
@@ -41,7 +43,7 @@ std::string systemMessage(DWORD code) {
   std::string text = utf8Text(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
     text.pop_back();
-  return text.empty() ? "error " + std::to_string(code) : text;
+  return text.empty() ? Text(TextCode::ErrorNumber, std::to_string(code)) : verbatim(text);
 }
 #else
 // The replacement keeps the old file's owner and group where this process may set
@@ -84,7 +86,7 @@ bool StreamOutput::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
 #endif
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = systemErrorText(errno);
     return false;
   }
   fd_ = fd;
@@ -99,7 +101,7 @@ bool StreamOutput::write(const char* data, std::size_t size) {
   const int failure = writeWhole(fd_, data, size);
   if (failure == 0) return true;
   readerGone = failure == EPIPE;
-  error = std::strerror(failure);
+  error = systemErrorText(failure);
   return false;
 }
 
@@ -131,7 +133,7 @@ bool ReplacedFile::open() {
       return false;
     }
   }
-  error = "no temporary name free";
+  error = TextCode::NoTemporaryName;
   return false;
 }
 
@@ -184,7 +186,7 @@ bool ReplacedFile::open() {
 #ifdef O_TMPFILE
   fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-    error = std::strerror(errno);
+    error = systemErrorText(errno);
     return false;
   }
 #endif
@@ -202,7 +204,7 @@ bool ReplacedFile::open() {
       }
     }
     if (fd_ < 0) {
-      error = std::strerror(saved);
+      error = systemErrorText(saved);
       return false;
     }
     if (!hadFile) fchmod(fd_, 0666 & ~currentUmask());
@@ -214,13 +216,13 @@ bool ReplacedFile::open() {
 bool ReplacedFile::write(const char* data, std::size_t size) {
   const int failure = writeWhole(fd_, data, size);
   if (failure == 0) return true;
-  error = std::strerror(failure);
+  error = systemErrorText(failure);
   return false;
 }
 
 bool ReplacedFile::finish() {
   if (fsync(fd_) != 0 && errno != EINVAL) {
-    error = std::strerror(errno);
+    error = systemErrorText(errno);
     return false;
   }
   if (temporary_.empty()) {
@@ -239,20 +241,20 @@ bool ReplacedFile::finish() {
         break;
       }
       if (errno != EEXIST || attempt > 100) {
-        error = std::strerror(errno);
+        error = systemErrorText(errno);
         return false;
       }
     }
   }
   if (::close(fd_) != 0) {
     fd_ = -1;
-    error = std::strerror(errno);
+    error = systemErrorText(errno);
     return false;
   }
   fd_ = -1;
   const HeldSignals held;
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    error = std::strerror(errno);
+    error = systemErrorText(errno);
     return false;
   }
   clearTemporaryToRemove();

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "app/batch/core/texts.h"
+
 namespace batch {
 
 class OutputSink {
@@ -18,7 +20,7 @@ class OutputSink {
   virtual bool finish() = 0;
   // The run failed: nothing of it may remain.
   virtual void abandon() = 0;
-  std::string error;
+  Text error;
   // The failed write found the pipe without a reader: no message, the run ends as
   // a filter's does.
   bool readerGone = false;

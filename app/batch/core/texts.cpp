@@ -1,0 +1,172 @@
+#include "app/batch/core/texts.h"
+
+#include <iterator>
+
+namespace batch {
+
+namespace {
+
+constexpr std::string_view PLACEHOLDER = "{}";
+constexpr std::string_view WEAK_JOIN = "; ";
+
+// One entry for each code from NotANumber on, in the order of TextCode (checked
+// below), so that a code finds its templates by its number.
+constexpr CatalogueEntry CATALOGUE[] = {
+    // The reasons of a failed row, as its status column keeps them in English.
+    {TextCode::NotANumber, "not a number: {}", "to nie liczba: {}"},
+    {TextCode::NotFinite, "not a finite coordinate",
+     "wsp\u00f3\u0142rz\u0119dna nie jest sko\u0144czona"},
+    {TextCode::MissingDmsPart, "missing part of D-MM-SS: {}",
+     "brak cz\u0119\u015bci k\u0105ta D-MM-SS: {}"},
+    {TextCode::MinutesTooLarge, "minutes of 60 or more: {}", "minut 60 lub wi\u0119cej: {}"},
+    {TextCode::SecondsTooLarge, "seconds of 60 or more: {}", "sekund 60 lub wi\u0119cej: {}"},
+    {TextCode::TooManyFields, "too many fields", "za du\u017co p\u00f3l"},
+    {TextCode::MissingField, "missing field: {}", "brak pola: {}"},
+    {TextCode::UnfitForList, "point number unfit for a list: {}",
+     "numer punktu nie nadaje si\u0119 do wykazu: {}"},
+    {TextCode::DefinedTwice, "point defined twice: {}", "punkt okre\u015blony dwa razy: {}"},
+    {TextCode::UnknownPoint, "unknown point: {}", "nieznany punkt: {}"},
+    {TextCode::KnownPointNeedsNrXY, "a known point needs nr x y", "punkt znany wymaga nr x y"},
+    {TextCode::LineTooLong, "line too long", "za d\u0142ugi wiersz"},
+    {TextCode::TooManyDeterminations, "too many determinations", "za du\u017co wyznacze\u0144"},
+    {TextCode::ControlPointsCoincide, "control points coincide",
+     "punkty nawi\u0105zania si\u0119 pokrywaj\u0105"},
+    {TextCode::RaysParallel, "rays are parallel", "promienie s\u0105 r\u00f3wnoleg\u0142e"},
+    {TextCode::RaysApart, "rays do not intersect", "promienie si\u0119 nie przecinaj\u0105"},
+    {TextCode::FloatingOverflow, "floating-point overflow",
+     "przepe\u0142nienie zmiennoprzecinkowe"},
+    {TextCode::FloatingDivisionByZero, "floating-point division by zero",
+     "dzielenie zmiennoprzecinkowe przez zero"},
+    {TextCode::FloatingInvalid, "invalid floating-point operation",
+     "niedozwolone dzia\u0142anie zmiennoprzecinkowe"},
+    // A weak point: "weak: " and its parts, joined by "; ".
+    {TextCode::Weak, "weak: {}", "s\u0142aby: {}"},
+    {TextCode::WeakAngle, "angle at P {} {}", "k\u0105t przy P {} {}"},
+    {TextCode::WeakCheck, "check difference {} mm", "r\u00f3\u017cnica kontrolna {} mm"},
+    // Notes and the messages about files.
+    {TextCode::Summary, "{} rows read, {} points computed, {} weak, {} failed",
+     "wiersze wczytane: {}, punkty obliczone: {}, s\u0142abe: {}, nieudane: {}"},
+    {TextCode::NoWorkerThread,
+     "no worker thread could be started; the rows are computed one after another",
+     "nie uda\u0142o si\u0119 uruchomi\u0107 \u017cadnego w\u0105tku roboczego; wiersze s\u0105 "
+     "liczone jeden po drugim"},
+    {TextCode::SomeWorkerThreads, "only {} of {} worker threads could be started",
+     "uda\u0142o si\u0119 uruchomi\u0107 tylko {} z {} w\u0105tk\u00f3w roboczych"},
+    {TextCode::DefaultOrder,
+     "column names not known; the columns not named in the default order: {}",
+     "nieznane nazwy kolumn; kolumny bez nazwy w domy\u015blnej kolejno\u015bci: {}"},
+    {TextCode::CannotRead, "cannot read {}: {}", "nie mo\u017cna odczyta\u0107 {}: {}"},
+    {TextCode::CannotWrite, "cannot write {}: {}", "nie mo\u017cna zapisa\u0107 {}: {}"},
+    {TextCode::StandardOutput, "standard output", "standardowe wyj\u015bcie"},
+    {TextCode::ItIsTheInput, "it is the input {}", "to jest wej\u015bcie {}"},
+    {TextCode::NoTemporaryName, "no temporary name free", "brak wolnej nazwy pliku tymczasowego"},
+    {TextCode::ErrorNumber, "error {}", "b\u0142\u0105d {}"},
+    {TextCode::OutOfMemory, "out of memory", "brak pami\u0119ci"},
+    // Usage errors.
+    {TextCode::TryHelp, " (try --help)", " (zobacz --help)"},
+    {TextCode::BadValue, "bad value for {}: {}", "z\u0142a warto\u015b\u0107 {}: {}"},
+    {TextCode::NeedsValue, "option {} needs a value", "opcja {} wymaga warto\u015bci"},
+    {TextCode::UnknownOption, "unknown option {}", "nieznana opcja {}"},
+    {TextCode::DecimalCommaMisplaced, "--decimal-comma is for --format csv or tsv",
+     "--decimal-comma dotyczy tylko --format csv lub tsv"},
+    {TextCode::ColumnsMisplaced, "--columns is for --format csv or tsv",
+     "--columns dotyczy tylko --format csv lub tsv"},
+    {TextCode::CrsMisplaced, "--crs is for --format geojson",
+     "--crs dotyczy tylko --format geojson"},
+    // The words of the HTML report.
+    {TextCode::ReportTitle, "Forward intersections", "Wci\u0119cia k\u0105towe w prz\u00f3d"},
+    {TextCode::FieldBooks, "Field books", "Dzienniki pomiarowe"},
+    {TextCode::StandardInput, "standard input", "standardowe wej\u015bcie"},
+    {TextCode::KnownPoints, "Known points", "Punkty znane"},
+    {TextCode::Date, "Date", "Data"},
+    {TextCode::Settings, "Settings", "Ustawienia"},
+    {TextCode::AngleUnit, "Angle unit", "Jednostka k\u0105t\u00f3w"},
+    {TextCode::Grads, "grads (gon)", "grady (gon)"},
+    {TextCode::DecimalDegrees, "decimal degrees", "stopnie dziesi\u0119tne"},
+    {TextCode::DegreesMinutesSeconds, "degrees, minutes, seconds", "stopnie, minuty, sekundy"},
+    {TextCode::AngleDeviation, "Standard deviation of the angles",
+     "Odchylenie standardowe k\u0105t\u00f3w"},
+    {TextCode::WhereARowGivesNone, "where a row gives none", "gdy wiersz nie podaje w\u0142asnego"},
+    {TextCode::TheRowsOwn, "the rows' own", "w\u0142asne wierszy"},
+    {TextCode::GoodAngleAtP, "Good angle at P", "Dobry k\u0105t przy P"},
+    {TextCode::LargestCheckDifference, "Largest check difference",
+     "Najwi\u0119ksza r\u00f3\u017cnica kontrolna"},
+    {TextCode::CoordinateDecimals, "Decimals of the coordinates",
+     "Miejsca dziesi\u0119tne wsp\u00f3\u0142rz\u0119dnych"},
+    {TextCode::Overview, "Overview", "Szkic przegl\u0105dowy"},
+    {TextCode::Point, "Point", "Punkt"},
+    {TextCode::RowWithoutNumber, "A row without a point number", "Wiersz bez numeru punktu"},
+    {TextCode::Status, "Status", "Stan"},
+    {TextCode::Good, "good", "dobry"},
+    {TextCode::Failed, "failed", "nieudany"},
+    {TextCode::AngleAtP, "Angle at P", "K\u0105t przy P"},
+    {TextCode::CheckDifference, "Check difference", "R\u00f3\u017cnica kontrolna"},
+    {TextCode::ErrorEllipse, "Error ellipse", "Elipsa b\u0142\u0119du"},
+    {TextCode::Ellipse, "ellipse", "elipsa"},
+    {TextCode::SummaryTitle, "Summary", "Podsumowanie"},
+    {TextCode::Row, "Row", "Wiersz"},
+    {TextCode::FirstRow, "First row", "Pierwszy wiersz"},
+    // The progress line, formats of snprintf.
+    {TextCode::ProgressWithShare, "\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left",
+     "\r%llu wierszy, %3.0f%%, %.0f wierszy/s, zosta\u0142o %.0f s"},
+    {TextCode::ProgressRate, "\r%llu rows, %.0f rows/s", "\r%llu wierszy, %.0f wierszy/s"},
+};
+
+constexpr std::size_t FIRST_CODE = static_cast<std::size_t>(TextCode::NotANumber);
+
+constexpr bool inCodeOrder() {
+  for (std::size_t i = 0; i < std::size(CATALOGUE); ++i)
+    if (static_cast<std::size_t>(CATALOGUE[i].code) != FIRST_CODE + i) return false;
+  return std::size(CATALOGUE) + FIRST_CODE == static_cast<std::size_t>(TextCode::Count);
+}
+static_assert(inCodeOrder(), "the catalogue holds every code once, in the order of TextCode");
+
+// The arguments of a weak point, each a part of its own.
+void appendJoined(std::string& out, const std::vector<Text>& parts, Language language) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += WEAK_JOIN;
+    appendText(out, parts[i], language);
+  }
+}
+
+}  // namespace
+
+const char* textTemplate(TextCode code, Language language) {
+  const std::size_t index = static_cast<std::size_t>(code);
+  if (index < FIRST_CODE || index >= static_cast<std::size_t>(TextCode::Count)) return "";
+  const CatalogueEntry& entry = CATALOGUE[index - FIRST_CODE];
+  return language == Language::Polish ? entry.polish : entry.english;
+}
+
+void appendText(std::string& out, const Text& text, Language language) {
+  if (text.code == TextCode::Verbatim) {
+    out += text.value;
+    return;
+  }
+  std::string_view pattern = textTemplate(text.code, language);
+  std::size_t next = 0;
+  for (std::size_t at = pattern.find(PLACEHOLDER); at != std::string_view::npos;
+       at = pattern.find(PLACEHOLDER)) {
+    out += pattern.substr(0, at);
+    pattern.remove_prefix(at + PLACEHOLDER.size());
+    if (text.code == TextCode::Weak) {
+      appendJoined(out, text.args, language);
+      next = text.args.size();
+    } else if (next < text.args.size()) {
+      appendText(out, text.args[next++], language);
+    }
+  }
+  out += pattern;
+}
+
+std::string render(const Text& text, Language language) {
+  std::string out;
+  appendText(out, text, language);
+  return out;
+}
+
+std::span<const CatalogueEntry> textCatalogue() {
+  return CATALOGUE;
+}
+
+}  // namespace batch

@@ -1,0 +1,176 @@
+// Every text the program writes for a person, as a code and its arguments: the
+// reasons of failed rows and weak points, the notes, the usage errors, the words of
+// the HTML report and the progress line. A text is made where its cause is known and
+// rendered where it is written: in English into the results (the status column and
+// the list's comments, which scripts read), in the language chosen on standard error
+// and in the report. An argument is a field, a file name, a figure or a system's
+// message, taken as it is in both languages, or another text rendered in the same
+// language: nothing that comes from the input is ever looked up as a text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/batch/core/translations.h"
+
+namespace batch {
+
+enum class TextCode : std::uint8_t {
+  None,      // no text: a row that did not fail, a point that is not weak
+  Verbatim,  // an argument taken as it is (Text::value)
+
+  // The reasons of a failed row.
+  NotANumber,
+  NotFinite,
+  MissingDmsPart,
+  MinutesTooLarge,
+  SecondsTooLarge,
+  TooManyFields,
+  MissingField,
+  UnfitForList,
+  DefinedTwice,
+  UnknownPoint,
+  KnownPointNeedsNrXY,
+  LineTooLong,
+  TooManyDeterminations,
+  ControlPointsCoincide,
+  RaysParallel,
+  RaysApart,
+  FloatingOverflow,
+  FloatingDivisionByZero,
+  FloatingInvalid,
+
+  // A weak point: its arguments are the parts, joined by "; ".
+  Weak,
+  WeakAngle,
+  WeakCheck,
+
+  // Notes and the messages about files.
+  Summary,
+  NoWorkerThread,
+  SomeWorkerThreads,
+  DefaultOrder,
+  CannotRead,
+  CannotWrite,
+  StandardOutput,
+  ItIsTheInput,
+  NoTemporaryName,
+  ErrorNumber,
+  OutOfMemory,
+
+  // Usage errors.
+  TryHelp,
+  BadValue,
+  NeedsValue,
+  UnknownOption,
+  DecimalCommaMisplaced,
+  ColumnsMisplaced,
+  CrsMisplaced,
+
+  // The words of the HTML report.
+  ReportTitle,
+  FieldBooks,
+  StandardInput,
+  KnownPoints,
+  Date,
+  Settings,
+  AngleUnit,
+  Grads,
+  DecimalDegrees,
+  DegreesMinutesSeconds,
+  AngleDeviation,
+  WhereARowGivesNone,
+  TheRowsOwn,
+  GoodAngleAtP,
+  LargestCheckDifference,
+  CoordinateDecimals,
+  Overview,
+  Point,
+  RowWithoutNumber,
+  Status,
+  Good,
+  Failed,
+  AngleAtP,
+  CheckDifference,
+  ErrorEllipse,
+  Ellipse,
+  SummaryTitle,
+  Row,
+  FirstRow,
+
+  // The progress line: formats of snprintf, without arguments of their own.
+  ProgressWithShare,
+  ProgressRate,
+
+  Count
+};
+
+// A code with its arguments, one for each "{}" of its template in order (a weak
+// point's take the one "{}" together). Most rows have no failure: an empty Text
+// holds no memory, and clearing one keeps what its arguments held for the next.
+struct Text {
+  TextCode code = TextCode::None;
+  std::string value;       // Verbatim: the text itself
+  std::vector<Text> args;  // the template's arguments
+
+  Text() = default;
+  // A code with its arguments: each a Text, or a string taken as it is.
+  template <class... Arguments>
+  Text(TextCode textCode, Arguments&&... arguments) : code(textCode) {
+    if constexpr (sizeof...(Arguments) > 0) {
+      args.reserve(sizeof...(Arguments));
+      (args.push_back(argument(std::forward<Arguments>(arguments))), ...);
+    }
+  }
+
+  bool empty() const { return code == TextCode::None; }
+  void clear() {
+    code = TextCode::None;
+    value.clear();
+    args.clear();
+  }
+  bool operator==(const Text& other) const = default;
+
+ private:
+  static Text argument(Text text) { return text; }
+  static Text argument(std::string text) {
+    Text verbatim;
+    verbatim.code = TextCode::Verbatim;
+    verbatim.value = std::move(text);
+    return verbatim;
+  }
+};
+
+// A text taken as it is, in both languages.
+inline Text verbatim(std::string text) {
+  Text made;
+  made.code = TextCode::Verbatim;
+  made.value = std::move(text);
+  return made;
+}
+
+// Appends `text` in `language` to `out`: the template with each "{}" replaced by its
+// argument (Verbatim's value, a nested text rendered in the same language); a weak
+// point's parts joined by "; ". An empty text appends nothing.
+void appendText(std::string& out, const Text& text, Language language);
+std::string render(const Text& text, Language language);
+
+// A template by itself (the progress line's formats, a report's word).
+const char* textTemplate(TextCode code, Language language);
+
+// One entry of the catalogue: a code and its templates, where "{}" stands for an
+// argument. The Polish template has as many as the English, in the same order.
+struct CatalogueEntry {
+  TextCode code;
+  const char* english;
+  const char* polish;
+};
+// Every code but None and Verbatim, in the order of TextCode.
+std::span<const CatalogueEntry> textCatalogue();
+
+}  // namespace batch
