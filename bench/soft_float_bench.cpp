@@ -1,9 +1,12 @@
-// The software extended operations against the x87's checked ones
+// The software extended operations against the engine's checked ones
 // (numerics/extended_arithmetic.h), each over the same 1024 operand pairs of a
 // survey's magnitudes (10^-3 to 10^7, both signs), from a fixed seed. The ns_per_op
 // counter is the time of one operation, the loop included.
 //   Soft/add  vs X87/add, and likewise sub, mul, div, sqrt, to_double, from_double,
 //   to_int64
+// Built on the software engine (-DWCIECIE_ENGINE=soft), the checked operations are
+// that engine's, named SoftChecked/add and so on: the routines with their fast paths
+// and the check of their flags, against the bare routines.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,7 +22,8 @@ namespace {
 constexpr int COUNT = 1024;
 
 struct Operands {
-  std::vector<long double> a, b;
+  std::vector<Extended> a, b;
+  std::vector<Extended> magnitudesA;  // |a|, for the square root
   std::vector<SoftExtended> softA, softB;
   std::vector<double> doubles;
 };
@@ -36,8 +40,9 @@ const Operands& operands() {
     for (int i = 0; i < COUNT; ++i) {
       double x = draw(), y = draw();
       unsigned flags = 0;
-      o.a.push_back(x);
-      o.b.push_back(y);
+      o.a.push_back(extFromDouble(x));
+      o.b.push_back(extFromDouble(y));
+      o.magnitudesA.push_back(extFromDouble(std::fabs(x)));
       o.softA.push_back(softFromDouble(x, flags));
       o.softB.push_back(softFromDouble(y, flags));
       o.doubles.push_back(x);
@@ -66,13 +71,20 @@ void softBinary(benchmark::State& state) {
   perOperation(state);
 }
 
-template <long double (*OP)(long double, long double)>
-void x87Binary(benchmark::State& state) {
+// The checked operations of the engine the build uses.
+#if defined(WCIECIE_ENGINE_SOFT)
+#define ENGINE_NAME "SoftChecked"
+#else
+#define ENGINE_NAME "X87"
+#endif
+
+template <Extended (*OP)(Extended, Extended, CheckSite)>
+void engineBinary(benchmark::State& state) {
   initNumericEnvironment();
   const Operands& o = operands();
-  std::vector<long double> r(COUNT);
+  std::vector<Extended> r(COUNT);
   for (auto _ : state) {
-    for (int i = 0; i < COUNT; ++i) r[i] = OP(o.a[i], o.b[i]);
+    for (int i = 0; i < COUNT; ++i) r[i] = OP(o.a[i], o.b[i], CheckSite::current());
     benchmark::DoNotOptimize(r.data());
     benchmark::ClobberMemory();
   }
@@ -95,23 +107,29 @@ void unary(benchmark::State& state, Operation operation) {
 }
 
 BENCHMARK(softBinary<softAdd>)->Name("Soft/add");
-BENCHMARK(x87Binary<extAdd>)->Name("X87/add");
+BENCHMARK(engineBinary<extAdd>)->Name(ENGINE_NAME "/add");
 BENCHMARK(softBinary<softSub>)->Name("Soft/sub");
-BENCHMARK(x87Binary<extSub>)->Name("X87/sub");
+BENCHMARK(engineBinary<extSub>)->Name(ENGINE_NAME "/sub");
 BENCHMARK(softBinary<softMul>)->Name("Soft/mul");
-BENCHMARK(x87Binary<extMul>)->Name("X87/mul");
+BENCHMARK(engineBinary<extMul>)->Name(ENGINE_NAME "/mul");
 BENCHMARK(softBinary<softDiv>)->Name("Soft/div");
-BENCHMARK(x87Binary<extDiv>)->Name("X87/div");
+BENCHMARK(engineBinary<extDiv>)->Name(ENGINE_NAME "/div");
 
+#if defined(WCIECIE_ENGINE_SOFT)
+std::int64_t engineToInt64(Extended x) {
+  return storeInt64(x);
+}
+#else
 // The x87 store to a 64-bit integer with its status word read, as a checked
 // operation would do it.
-std::int64_t x87ToInt64(long double x) {
+std::int64_t engineToInt64(long double x) {
   std::int64_t r;
   std::uint16_t status;
   asm volatile("fistpll %0\n\tfnstsw %%ax" : "=m"(r), "=a"(status) : "t"(x) : "st");
   sinkFlags |= status & 0x0D;
   return r;
 }
+#endif
 
 }  // namespace
 
@@ -124,28 +142,27 @@ int main(int argc, char** argv) {
       return softSqrt(x, sinkFlags);
     });
   });
-  benchmark::RegisterBenchmark("X87/sqrt", [](benchmark::State& state) {
-    unary<long double>(state, [](int i) { return extSqrt(std::fabs(operands().a[i])); });
+  benchmark::RegisterBenchmark(ENGINE_NAME "/sqrt", [](benchmark::State& state) {
+    unary<Extended>(state, [](int i) { return extSqrt(operands().magnitudesA[i]); });
   });
   benchmark::RegisterBenchmark("Soft/to_double", [](benchmark::State& state) {
     unary<double>(state, [](int i) { return softToDouble(operands().softA[i], sinkFlags); });
   });
-  benchmark::RegisterBenchmark("X87/to_double", [](benchmark::State& state) {
+  benchmark::RegisterBenchmark(ENGINE_NAME "/to_double", [](benchmark::State& state) {
     unary<double>(state, [](int i) { return storeDouble(operands().a[i]); });
   });
   benchmark::RegisterBenchmark("Soft/from_double", [](benchmark::State& state) {
     unary<SoftExtended>(state,
                         [](int i) { return softFromDouble(operands().doubles[i], sinkFlags); });
   });
-  benchmark::RegisterBenchmark("X87/from_double", [](benchmark::State& state) {
-    unary<long double>(state,
-                       [](int i) { return static_cast<long double>(operands().doubles[i]); });
+  benchmark::RegisterBenchmark(ENGINE_NAME "/from_double", [](benchmark::State& state) {
+    unary<Extended>(state, [](int i) { return extFromDouble(operands().doubles[i]); });
   });
   benchmark::RegisterBenchmark("Soft/to_int64", [](benchmark::State& state) {
     unary<std::int64_t>(state, [](int i) { return softToInt64(operands().softA[i], sinkFlags); });
   });
-  benchmark::RegisterBenchmark("X87/to_int64", [](benchmark::State& state) {
-    unary<std::int64_t>(state, [](int i) { return x87ToInt64(operands().a[i]); });
+  benchmark::RegisterBenchmark(ENGINE_NAME "/to_int64", [](benchmark::State& state) {
+    unary<std::int64_t>(state, [](int i) { return engineToInt64(operands().a[i]); });
   });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,25 @@
 // The text forms of numbers: one token of text to a real, and one real to its text
 // right-aligned in a field of given width with given decimals.
 //
+// The token textToReal reads, in EBNF (ISO 14977):
+//
+//   number   = [ sign ] , body ;
+//   body     = digit , { digit } , [ "." , { digit } ] , [ exponent ]
+//            | "." , { digit } , [ exponent ]
+//            | exponent ;
+//   exponent = ( "E" | "e" ) , [ sign ] , digit , { digit } ;
+//   sign     = "+" | "-" ;
+//   digit    = "0" | "1" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9" ;
+//
+// The number is the whole token: no blank or other byte before, inside or after it
+// (the stream reader, console/number_io.h, cuts tokens at blanks and control
+// characters before they come here). The mantissa may have no digit at all: ".",
+// "-." and "E5" are zeros. Refused: an empty token, a sign alone, two signs in a row
+// ("+-1", "1e--5"), a second point, an exponent without digits ("1e", "1e+"), a
+// decimal comma, "0x", "Inf", "NaN", and every other byte outside the grammar. Any
+// number of digits is read, in the mantissa (up to the token's NUMBER_TOKEN_MAX
+// characters) and in the exponent.
+//
 // Both directions work in the engine's extended arithmetic under the run's numeric
 // environment and follow their rules bit for bit: the input is scaled by a
 // table-driven power of ten before it is stored, and the output's digits are

@@ -96,6 +96,18 @@ namespace soft_detail {
     raiseSoftTrap(flags, site);
 }
 
+// An operation without an inline common case: the full routine on the operands'
+// bits, its flags checked at the caller's site. The routine is a template argument,
+// so that every operation calls its own directly. The operands come by reference:
+// copies would only change how the compiler lays out the callers' code.
+template <auto Full, typename... Operands>
+[[gnu::always_inline]] inline auto checked(const CheckSite& site, const Operands&... operands) {
+  unsigned flags = 0;
+  const auto r = Full(operands..., flags);
+  check(flags, site);
+  return r;
+}
+
 // The inline common case first (soft_float_fast.h), which raises nothing; anything
 // else through the full routine, checked.
 template <typename T, typename Fast, typename Full>
@@ -141,40 +153,25 @@ template <typename T, typename Fast, typename Full>
 
 [[gnu::always_inline]] inline Extended extDiv(Extended a, Extended b,
                                               CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const SoftExtended r = softDiv(a.bits(), b.bits(), flags);
-  soft_detail::check(flags, site);
-  return Extended::fromBits(r);
+  return Extended::fromBits(soft_detail::checked<softDiv>(site, a.bits(), b.bits()));
 }
 
 [[gnu::always_inline]] inline Extended extSqrt(Extended x, CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const SoftExtended r = softSqrt(x.bits(), flags);
-  soft_detail::check(flags, site);
-  return Extended::fromBits(r);
+  return Extended::fromBits(soft_detail::checked<softSqrt>(site, x.bits()));
 }
 
 [[gnu::always_inline]] inline Extended extArctan(Extended q,
                                                  CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const SoftExtended r = softArctan(q.bits(), flags);
-  soft_detail::check(flags, site);
-  return Extended::fromBits(r);
+  return Extended::fromBits(soft_detail::checked<softArctan>(site, q.bits()));
 }
 
 // An argument of magnitude 2^63 or more gives +0, as the x87 engine reads it.
 [[gnu::always_inline]] inline Extended extSin(Extended x, CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const SoftExtended r = softSin(x.bits(), flags);
-  soft_detail::check(flags, site);
-  return Extended::fromBits(r);
+  return Extended::fromBits(soft_detail::checked<softSin>(site, x.bits()));
 }
 
 [[gnu::always_inline]] inline Extended extCos(Extended x, CheckSite site = CheckSite::current()) {
-  unsigned flags = 0;
-  const SoftExtended r = softCos(x.bits(), flags);
-  soft_detail::check(flags, site);
-  return Extended::fromBits(r);
+  return Extended::fromBits(soft_detail::checked<softCos>(site, x.bits()));
 }
 
 [[gnu::always_inline]] inline double storeDouble(Extended x,

@@ -14,6 +14,7 @@
 #include "geodesy/intersection.h"
 #include "numerics/extended_arithmetic.h"
 #include "support/failure_capture.h"
+#include "support/solved_intersection.h"
 
 namespace {
 
@@ -205,22 +206,8 @@ struct HandCase {
 
 class PointAccuracyTest : public FailureTest {
  protected:
-  static IntersectionData solve(double xA, double yA, double xB, double yB, double alpha,
-                                double beta) {
-    IntersectionData d{};
-    d.xA = xA;
-    d.yA = yA;
-    d.xB = xB;
-    d.yB = yB;
-    d.alpha = alpha;
-    d.beta = beta;
-    clearExceptionFlags();
-    formDifferences(d);
-    computeIntersection(d);
-    return d;
-  }
   static IntersectionData solve(const HandCase& c) {
-    return solve(c.xA, c.yA, c.xB, c.yB, c.alpha, c.beta);
+    return solvedIntersection(c.xA, c.yA, c.xB, c.yB, c.alpha, c.beta);
   }
 };
 
@@ -335,8 +322,8 @@ TEST_F(PointAccuracyTest, GeometriesSolvedByHand) {
 // ellipse itself (a, b) stay, its bearing turns with the axes.
 TEST_F(PointAccuracyTest, MirroredTriangleHasTheMirroredEllipse) {
   const double xA = 5000, yA = 5000, xB = 5300, yB = 5400;
-  const IntersectionData right = solve(xA, yA, xB, yB, 40, 70);
-  const IntersectionData left = solve(xA, yA, xB, yB, -40, -70);
+  const IntersectionData right = solvedIntersection(xA, yA, xB, yB, 40, 70);
+  const IntersectionData left = solvedIntersection(xA, yA, xB, yB, -40, -70);
   const PointAccuracy r = pointAccuracy(right, 10, 15);
   const PointAccuracy l = pointAccuracy(left, 10, 15);
   EXPECT_NEAR(l.aMm, r.aMm, 1e-9 * r.aMm);
@@ -349,7 +336,7 @@ TEST_F(PointAccuracyTest, MirroredTriangleHasTheMirroredEllipse) {
 }
 
 TEST_F(PointAccuracyTest, FiguresScaleWithTheDeviations) {
-  const IntersectionData d = solve(5000, 5000, 5300, 5400, 40, 70);
+  const IntersectionData d = solvedIntersection(5000, 5000, 5300, 5400, 40, 70);
   const PointAccuracy once = pointAccuracy(d, 10, 15);
   const PointAccuracy thrice = pointAccuracy(d, 30, 45);
   EXPECT_NEAR(thrice.mxMm, 3 * once.mxMm, 1e-12 * thrice.mpMm);
@@ -368,7 +355,7 @@ TEST_F(PointAccuracyTest, FiguresScaleWithTheDeviations) {
 // 0), and the smaller eigenvalue of its covariance comes out a hair below zero in
 // double. The clamp makes b 0, not the NaN of the root of a negative number.
 TEST_F(PointAccuracyTest, FlatEllipseHasASemiMinorAxisOfZero) {
-  const IntersectionData d = solve(0, 0, 102.22, 56.78, 0, 16);
+  const IntersectionData d = solvedIntersection(0, 0, 102.22, 56.78, 0, 16);
   const PointAccuracy got = pointAccuracy(d, 10, 10);
   EXPECT_FALSE(std::isnan(got.bMm));
   EXPECT_EQ(got.bMm, 0);
@@ -414,17 +401,14 @@ TEST(AccuracyFromCovariance, FiguresOfAGivenCovariance) {
 // Rays that never meet fix no point: every figure is infinite and there is no
 // bearing, whatever P the engine left (far away, or on a control point).
 TEST_F(PointAccuracyTest, ParallelRaysGiveInfiniteFigures) {
-  IntersectionData onB{};  // alpha 0, beta 0: the engine traps; P taken as B
-  onB.xA = 0;
-  onB.yA = 0;
-  onB.xB = 0;
-  onB.yB = 200;
+  // alpha 0, beta 0: the engine traps; P taken as B.
+  IntersectionData onB = intersectionEntries(0, 0, 0, 200, 0, 0);
   onB.xP = 0;
   onB.yP = 200;
   const IntersectionData cases[] = {
-      solve(0, 0, 0, 100, 100, 100),    // P some 10^20 m away across the base
-      solve(0, 0, 300, 400, 150, 250),  // sum 400
-      solve(0, 0, 300, 400, 0, 200),    // P on B
+      solvedIntersection(0, 0, 0, 100, 100, 100),    // P some 10^20 m away across the base
+      solvedIntersection(0, 0, 300, 400, 150, 250),  // sum 400
+      solvedIntersection(0, 0, 300, 400, 0, 200),    // P on B
       onB,
   };
   for (const IntersectionData& d : cases) {

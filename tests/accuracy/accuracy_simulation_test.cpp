@@ -27,6 +27,7 @@
 #include "geodesy/intersection.h"
 #include "numerics/extended_arithmetic.h"
 #include "support/failure_capture.h"
+#include "support/solved_intersection.h"
 
 namespace {
 
@@ -61,20 +62,9 @@ const Geometry GEOMETRIES[] = {
   *os << g.name;
 }
 
+// P of the geometry's control points with the angles of one sample.
 IntersectionData solve(const Geometry& g, double alpha, double beta) {
-  IntersectionData d{};
-  d.xA = g.xA;
-  d.yA = g.yA;
-  d.xB = g.xB;
-  d.yB = g.yB;
-  d.alpha = alpha;
-  d.beta = beta;
-  // Whatever the test's own long double arithmetic left in the status word must not
-  // be taken for a trap of the engine.
-  clearExceptionFlags();
-  formDifferences(d);
-  computeIntersection(d);
-  return d;
+  return solvedIntersection(g.xA, g.yA, g.xB, g.yB, alpha, beta);
 }
 
 // Sums of the samples' offsets from the computed P, in metres, in extended.

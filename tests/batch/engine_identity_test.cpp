@@ -22,6 +22,7 @@
 #include "geodesy/accuracy.h"
 #include "numerics/extended_arithmetic.h"
 #include "support/reference_runs.h"
+#include "support/solved_intersection.h"
 
 namespace {
 
@@ -115,12 +116,9 @@ TEST(EngineIdentity, EveryAcceptedRowOfTheWholeRunVectors) {
         ++refusedApart;
         // The batch refuses the row, but its engine is still the dialogue's: on the
         // same record it gives the dialogue's text.
-        IntersectionData d =
-            intersectionEntries(row.xA, row.yA, row.xB, row.yB, row.alpha, row.beta);
+        IntersectionData d;
         try {
-          clearExceptionFlags();
-          formDifferences(d);
-          computeIntersection(d);
+          d = solvedIntersection(row.xA, row.yA, row.xB, row.yB, row.alpha, row.beta);
         } catch (const RowTrap& trap) {
           ADD_FAILURE() << "the engine trapped where the dialogue did not: " << trap.className;
           continue;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/core/row_compute.h"
 #include "numerics/extended_arithmetic.h"
+#include "support/number_grammar.h"
 
 namespace {
 
@@ -62,6 +65,32 @@ TEST_F(RowParserTest, WholeFieldMustBeANumberWithADigit) {
   }
   EXPECT_EQ(readNumber(longest, false).status, NumberStatus::Ok);
   EXPECT_EQ(readNumber(longest + "0", false).status, NumberStatus::NotANumber);
+}
+
+// The field rule as a difference from the grammar of numbers (number_text.h), on
+// every field of up to five characters drawn from the grammar's symbols, a comma
+// and a few refused bytes: a field is a number (a value, or one beyond the double
+// range) exactly when, its commas read as points with decimal commas, it is a number
+// of the grammar and a digit stands before its exponent.
+TEST_F(RowParserTest, ShortFieldsAreNumbersByTheGrammarWithADigitBeforeTheExponent) {
+  const std::regex digitBeforeExponent("[^Ee]*[0-9].*");
+  for (const bool decimalComma : {false, true}) {
+    SCOPED_TRACE(decimalComma ? "decimal comma" : "decimal point");
+    int numbers = 0;
+    std::vector<std::string> misread;
+    number_grammar::forEachShortToken("07.eE+-, x", 5, [&](const std::string& field) {
+      std::string asRead = field;
+      if (decimalComma) std::replace(asRead.begin(), asRead.end(), ',', '.');
+      const bool expected = std::regex_match(asRead, number_grammar::NUMBER) &&
+                            std::regex_match(field, digitBeforeExponent);
+      numbers += expected;
+      if ((readNumber(field, decimalComma).status != NumberStatus::NotANumber) != expected)
+        misread.push_back(field);
+    });
+    misread.resize(std::min<std::size_t>(misread.size(), 20));
+    EXPECT_EQ(misread, std::vector<std::string>{}) << "(the first 20 at most)";
+    EXPECT_GT(numbers, 500);
+  }
 }
 
 // The first line decides: ';', then a tab or ',' where splitting there fits the

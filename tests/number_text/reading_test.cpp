@@ -3,12 +3,14 @@
 // overflow trap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/number_io.h"
 #include "extended_bits.h"
@@ -17,6 +19,7 @@
 #include "numerics/number_text_detail.h"
 #include "support/failure_capture.h"
 #include "support/host_extended.h"
+#include "support/number_grammar.h"
 
 using number_text_detail::decimalScale;
 using number_text_detail::DecimalScaled;
@@ -104,6 +107,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "1",
                     1, 0.0L},
         GrammarCase{"9\xff", 2, 9.0L}, GrammarCase{"3.\xe9", 3, 3.0L}));
+
+// Every token of up to five characters drawn from the grammar's symbols and a few it
+// refuses is a number exactly when the grammar of number_text.h says so, on the
+// fast path and on the reference path alike.
+class ShortTokens : public FailureTest {};
+
+TEST_F(ShortTokens, AreNumbersExactlyWhenTheGrammarSaysSo) {
+  int numbers = 0;
+  std::vector<std::string> misread;
+  number_grammar::forEachShortToken("07.eE+- ,x", 5, [&](const std::string& token) {
+    const bool expected = std::regex_match(token, number_grammar::NUMBER);
+    numbers += expected;
+    const bool fast = convert(token).errorPosition == 0;
+    const bool reference =
+        number_text_detail::textToRealReference(token.data(), token.size()).errorPosition == 0;
+    if (fast != expected || reference != expected) misread.push_back(token);
+  });
+  misread.resize(std::min<std::size_t>(misread.size(), 20));
+  EXPECT_EQ(misread, std::vector<std::string>{}) << "(the first 20 at most)";
+  // Both answers were given many times: the transcription is neither empty nor total.
+  EXPECT_GT(numbers, 1000);
+}
 
 // An entry of 64 digits accumulates every digit, each step rounded to 64 bits.
 TEST(TokenValue, EveryDigitCountsWithTwoRoundingsPerDigit) {

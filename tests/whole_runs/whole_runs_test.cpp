@@ -29,13 +29,12 @@ double enter(const std::string& token) {
 IntersectionData data;
 
 void runDialogueArithmetic(const ReferenceRun& run) {
-  data = IntersectionData{};
-  data.xA = enter(run.entries[0]);
-  data.yA = enter(run.entries[1]);
-  data.xB = enter(run.entries[2]);
-  data.yB = enter(run.entries[3]);
-  data.alpha = enter(run.entries[4]);
-  data.beta = enter(run.entries[5]);
+  // Entered one after the other, as the dialogue asks for them: of two entries that
+  // trap, the first one typed ends the run.
+  double entered[6];
+  for (int i = 0; i < 6; ++i) entered[i] = enter(run.entries[i]);
+  data =
+      intersectionEntries(entered[0], entered[1], entered[2], entered[3], entered[4], entered[5]);
   formDifferences(data);
   computeIntersection(data);
 }

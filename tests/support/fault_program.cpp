@@ -1,16 +1,25 @@
 // A program that starts up like wciecie and then fails on purpose in the way its
-// argument names, so that the test driver can watch the whole path from a processor
-// fault (or a raised failure) to the report on standard error and exit code 1.
+// argument names, so that a test can watch the whole path from a processor fault (a
+// signal on Linux, a structured exception on Windows) or a raised failure to the
+// report on standard error and exit code 1. The Linux tests (tests/report) and the
+// runs of the Windows build under wine (tests/windows) both build it: each fault
+// is raised by the same code on both systems, and only what the system itself
+// offers differs (how a load address is found, the signals a process can send).
 //
 // Where the fault's location is known in advance, the program first writes to its
 // standard output the faulting instruction's absolute address, its offset from the
-// program's load address (found through the loader's program headers, not the way
-// the report finds it) and the address the fault touches, all in hexadecimal.
+// program's load address (found through the system's own record of the loaded
+// program, not the way the report finds it) and the address the fault touches, all
+// in upper-case hexadecimal.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <link.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -25,8 +34,10 @@
 #include "console/platform_failure.h"
 #include "numerics/extended_arithmetic.h"
 
+#if !defined(_WIN32)
 // The name a report gives this program where the system cannot tell its path.
 extern const char platform::PROGRAM_FILE_NAME[] = "report_fault_program";
+#endif
 
 // Each routine faults at its very first instruction, so the routine's address is
 // the location the report must name. Written in assembly, so that no compiler or
@@ -43,34 +54,60 @@ void faultHalt();
 void faultClearInterrupts();
 }
 
-asm(R"(
-  .pushsection .text
-  .globl faultRead, faultWrite, faultDivide, faultUndefinedInstruction, faultHalt
-  .globl faultClearInterrupts
-faultRead:
-  movl (%rdi), %eax
-  ret
-faultWrite:
-  movl $1, (%rdi)
-  ret
-faultDivide:
-  idivl %edi
-  ret
-faultUndefinedInstruction:
-  ud2
-faultHalt:
-  hlt
-faultClearInterrupts:
-  cli
-  ret
-  .popsection
-)");
+// The first argument comes in rcx on Windows and in rdi elsewhere. An ELF assembler
+// keeps a stack of sections, so the routines leave the compiler in the section they
+// found; the PE assembler has none, and there the routines go into .text, where the
+// compiler sets its own section again before anything else.
+#if defined(_WIN32)
+#define FAULT_ARGUMENT "%rcx"
+#define FAULT_ARGUMENT_32 "%ecx"
+#define FAULT_ROUTINES_BEGIN ".text\n"
+#define FAULT_ROUTINES_END ""
+#else
+#define FAULT_ARGUMENT "%rdi"
+#define FAULT_ARGUMENT_32 "%edi"
+#define FAULT_ROUTINES_BEGIN ".pushsection .text\n"
+#define FAULT_ROUTINES_END ".popsection\n"
+#endif
+
+asm(FAULT_ROUTINES_BEGIN
+    ".globl faultRead, faultWrite, faultDivide, faultUndefinedInstruction, faultHalt\n"
+    ".globl faultClearInterrupts\n"
+    "faultRead:\n"
+    "  movl (" FAULT_ARGUMENT
+    "), %eax\n"
+    "  ret\n"
+    "faultWrite:\n"
+    "  movl $1, (" FAULT_ARGUMENT
+    ")\n"
+    "  ret\n"
+    "faultDivide:\n"
+    "  idivl " FAULT_ARGUMENT_32
+    "\n"
+    "  ret\n"
+    "faultUndefinedInstruction:\n"
+    "  ud2\n"
+    "faultHalt:\n"
+    "  hlt\n"
+    "faultClearInterrupts:\n"
+    "  cli\n"
+    "  ret\n" FAULT_ROUTINES_END);
 #endif
 
 namespace {
 
 // The announcement of a fault site, for the faults at the routines above.
 #if defined(__x86_64__)
+#if defined(_WIN32)
+std::uintptr_t loadAddress() {
+  return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
+
+void writeOut(const char* text, std::size_t length) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
+}
+#else
 int lowestSegment(dl_phdr_info* info, std::size_t, void* result) {
   std::uintptr_t lowest = UINTPTR_MAX;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -87,14 +124,24 @@ std::uintptr_t loadAddress() {
   return base;
 }
 
+void writeOut(const char* text, std::size_t length) {
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text, length);
+}
+#endif
+
 // "<site> <offset of site> <touched address>\n" on standard output, unbuffered.
 void announce(const void* site, std::uintptr_t touched = 0) {
   const auto address = reinterpret_cast<std::uintptr_t>(site);
   char line[64];
   const int n = std::snprintf(
-      line, sizeof line, "%016lX %08X %016lX\n", static_cast<unsigned long>(address),
-      static_cast<unsigned>(address - loadAddress()), static_cast<unsigned long>(touched));
-  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line, static_cast<std::size_t>(n));
+      line, sizeof line, "%016llX %08X %016llX\n", static_cast<unsigned long long>(address),
+      static_cast<unsigned>(address - loadAddress()), static_cast<unsigned long long>(touched));
+  writeOut(line, static_cast<std::size_t>(n));
+}
+
+template <typename... Args>
+const void* code(void (*routine)(Args...)) {
+  return reinterpret_cast<const void*>(routine);
 }
 #endif
 
@@ -107,13 +154,14 @@ volatile bool deeper = true;
   return deeper ? recurse(depth + 1) + frame[0] : depth;
 }
 
-// A bad entry met with one page of stack left: its report must fit in what is left.
-constexpr std::size_t SMALL_STACK_SIZE = 4096;
-
 void invalidEntry() {
   pendingIoError = IO_INVALID_NUMBER;
   checkIoResult();
 }
+
+#if !defined(_WIN32)
+// A bad entry met with one page of stack left: its report must fit in what is left.
+constexpr std::size_t SMALL_STACK_SIZE = 4096;
 
 ucontext_t mainContext;
 ucontext_t smallContext;
@@ -154,12 +202,27 @@ const SentSignal SENT_SIGNALS[] = {
     {"kill-ill", SIGILL, sendByKill},
 };
 
-void run(const char* mode) {
+// The modes only a POSIX system has: signals sent to the process, a stack of our
+// own making.
+void runPosixOnly(const char* mode) {
   for (const SentSignal& sent : SENT_SIGNALS) {
     if (!std::strcmp(mode, sent.mode)) sent.send(sent.signal);
   }
+  if (!std::strcmp(mode, "invalid-entry-on-small-stack")) {
+    onSmallStack(invalidEntry, SMALL_STACK_SIZE);
+  } else if (!std::strcmp(mode, "interrupt")) {
+    raise(SIGINT);
+  } else if (!std::strcmp(mode, "terminate")) {
+    raise(SIGTERM);
+  }
+}
+#endif
+
+void run(const char* mode) {
+#if !defined(_WIN32)
+  runPosixOnly(mode);
+#endif
 #if defined(__x86_64__)
-  const auto code = [](auto routine) { return reinterpret_cast<const void*>(routine); };
   if (!std::strcmp(mode, "read-null")) {
     announce(code(faultRead), 0);
     faultRead(nullptr);
@@ -168,7 +231,7 @@ void run(const char* mode) {
     faultRead(reinterpret_cast<const void*>(0x10));
   } else if (!std::strcmp(mode, "write-code")) {
     announce(code(faultWrite), reinterpret_cast<std::uintptr_t>(code(faultRead)));
-    faultWrite(reinterpret_cast<void*>(faultRead));
+    faultWrite(const_cast<void*>(code(faultRead)));
   } else if (!std::strcmp(mode, "divide-by-zero")) {
     announce(code(faultDivide));
     faultDivide(0);
@@ -193,15 +256,9 @@ void run(const char* mode) {
     extDiv(1.0, 0.0);
   } else if (!std::strcmp(mode, "invalid-entry")) {
     invalidEntry();
-  } else if (!std::strcmp(mode, "invalid-entry-on-small-stack")) {
-    onSmallStack(invalidEntry, SMALL_STACK_SIZE);
   } else if (!std::strcmp(mode, "out-of-memory")) {
     volatile std::size_t huge = SIZE_MAX / 4;
     ::operator delete(::operator new(huge));
-  } else if (!std::strcmp(mode, "interrupt")) {
-    raise(SIGINT);
-  } else if (!std::strcmp(mode, "terminate")) {
-    raise(SIGTERM);
   }
 }
 
