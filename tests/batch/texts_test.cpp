@@ -1,8 +1,6 @@
 // The messages' two languages: the table of texts in-process (every entry in both
 // languages, well-formed, reachable, and the parts of a message kept whole), then the
 // real program choosing its language from the environment and --lang.
-#include "app/batch/core/translations.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "app/batch/core/quoted_text.h"
+#include "app/batch/core/translations.h"
 #include "batch_run.h"
 
 namespace {
@@ -97,37 +96,6 @@ TEST(Texts, PartsOfAMessageKeptWhole) {
     EXPECT_EQ(localizedIn(c.english, Language::Polish), c.polish);
     EXPECT_EQ(localizedIn(c.english, Language::English), c.english);
   }
-}
-
-// The options named in a help text: every word that starts with '-'.
-std::set<std::string> optionsNamed(const std::string& help) {
-  std::set<std::string> named;
-  std::size_t at = 0;
-  while ((at = help.find(" -", at)) != std::string::npos) {
-    ++at;
-    const std::size_t end = help.find_first_of(" ,=\n)", at);
-    const std::string word = help.substr(at, end - at);
-    if (word.size() > 1 && word != "-.") named.insert(word);
-  }
-  return named;
-}
-
-TEST(Texts, PolishHelpNamesEveryOption) {
-  const std::string english = localizedIn(batch::HELP_TEXT, Language::English);
-  const std::string polish = localizedIn(batch::HELP_TEXT, Language::Polish);
-  EXPECT_NE(english, polish);
-  EXPECT_TRUE(optionsNamed(english).count("--lang"));
-  EXPECT_EQ(optionsNamed(english), optionsNamed(polish));
-}
-
-TEST(Texts, LanguageNames) {
-  Language language = Language::English;
-  EXPECT_TRUE(batch::languageNamed("pl", language));
-  EXPECT_EQ(language, Language::Polish);
-  EXPECT_TRUE(batch::languageNamed("en", language));
-  EXPECT_EQ(language, Language::English);
-  for (const char* other : {"", "PL", "pl_PL", "de", "polski"})
-    EXPECT_FALSE(batch::languageNamed(other, language)) << other;
 }
 
 // The real program, with one row that fails, under the locale variables of a case.

@@ -39,12 +39,15 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
 // chosen), or the file's name with its control bytes quoted.
 std::string outputName(const Options& options);
 
-// The text of --help, in the language chosen.
+// The text of --help, in the language chosen, or in `language`: made from the table
+// of options (option_table.h).
 std::string helpText();
+std::string helpText(Language language);
 
-// The language of the messages: --lang when given (its last value), else the
-// environment's. Read ahead of the other options, so that a usage error among them
-// is already in that language; a bad value is left to parseOptions.
+// The language of the messages: --lang when given (its last value, written whole as
+// --lang or --lang=), else the environment's. Read ahead of the other options, so that
+// a usage error among them is already in that language; a bad value is left to
+// parseOptions.
 Language chosenLanguage(int argc, char** argv);
 
 }  // namespace batch

@@ -2,7 +2,8 @@
 // Polish locale or --lang pl. Every text is made in English, as the results' status
 // column and the list's comments keep it for the scripts that read them; a message
 // is translated only where it is written to standard error, by the table of
-// texts.cpp. A text the table does not know is written in English, never lost.
+// texts.cpp. A text the table does not know is written in English, never lost. The
+// texts of --help are the table of options' own (option_table.cpp), in both languages.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +18,6 @@ enum class Language { English, Polish };
 // else LANG; Polish when that value starts with "pl". On Windows, with none of them
 // set, the user's language of the interface.
 Language languageOfEnvironment();
-
-// "pl" or "en" (the values of --lang); false for any other.
-bool languageNamed(std::string_view name, Language& language);
-
-// The text of --help, in English.
-extern const char HELP_TEXT[];
 
 // The language chosen for this run (English until set).
 void setLanguage(Language language);
