@@ -1,13 +1,22 @@
 // The command line in-process: the limits of every option with a range, taken at
-// the edge and refused just beyond it, with the one-line problem a user sees.
+// the edge and refused just beyond it, with the one-line problem a user sees; the
+// table of options whole, in getopt's arrays and in --help in both languages.
 #include "app/batch/core/options.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "app/batch/core/option_table.h"
+#include "app/batch/core/quoted_text.h"
 
 namespace {
 
@@ -53,6 +62,17 @@ TEST(Options, EdgesOfEveryRangeAreTaken) {
       {{"--sigma-angle", "1e9"}, [](const Options& o) { return o.quality.sigmaDefaultCc == 1e9; }},
       {{"--jobs", "1"}, [](const Options& o) { return o.jobs == 1; }},
       {{"--jobs", "256"}, [](const Options& o) { return o.jobs == 256; }},
+      // The words, each spelling.
+      {{"--lang", "pl"},
+       [](const Options& o) { return o.hasLanguage && o.language == Language::Polish; }},
+      {{"--lang", "en"},
+       [](const Options& o) { return o.hasLanguage && o.language == Language::English; }},
+      {{"--separator", ";"}, [](const Options& o) { return o.separator == Separator::Semicolon; }},
+      {{"--separator", "semicolon"},
+       [](const Options& o) { return o.separator == Separator::Semicolon; }},
+      {{"--separator", "comma"}, [](const Options& o) { return o.separator == Separator::Comma; }},
+      {{"--separator", "space"}, [](const Options& o) { return o.separator == Separator::Blank; }},
+      {{"--format", "tsv"}, [](const Options& o) { return o.format == Format::Tsv; }},
       // --min-angle and --sigma-angle in the unit of --angles, wherever it stands.
       {{"--min-angle", "27", "--angles", "deg"},
        [](const Options& o) {
@@ -125,11 +145,27 @@ TEST(Options, JustBeyondEveryRangeIsRefused) {
       {{"--angles", "dms", "--sigma-angle", "1-00-00"}, "bad value for --sigma-angle: 1-00-00"},
       {{"--angles", "deg", "--sigma-angle", "1.0000001e9"},
        "bad value for --sigma-angle: 1.0000001e9"},
+      // Of the options read in the unit of --angles, --min-angle first, then
+      // --sigma-angle, then --columns; an option read where it stands before them all.
+      {{"--format", "csv", "--columns", "nr,X", "--sigma-angle", "x", "--min-angle", "200"},
+       "bad value for --min-angle: 200"},
+      {{"--columns", "nr,X", "--sigma-angle", "x"}, "bad value for --sigma-angle: x"},
+      {{"--min-angle", "200", "--decimals", "10"}, "bad value for --decimals: 10"},
       {{"--jobs", "257"}, "bad value for --jobs: 257"},
       {{"--format", "xml"}, "bad value for --format: xml"},
       {{"--separator", "|"}, "bad value for --separator: |"},
+      {{"--separator", "Tab"}, "bad value for --separator: Tab"},
+      {{"--lang", ""}, "bad value for --lang: "},
+      {{"--lang", "PL"}, "bad value for --lang: PL"},
+      {{"--lang", "pl_PL"}, "bad value for --lang: pl_PL"},
+      {{"--lang", "de"}, "bad value for --lang: de"},
+      {{"--lang", "polski"}, "bad value for --lang: polski"},
       {{"--decimals"}, "option --decimals needs a value"},
       {{"--colour"}, "unknown option --colour"},
+      // A value given to an option that takes none: getopt names the option by its
+      // letter, and a long-only one by the argument.
+      {{"--quiet=1"}, "unknown option -q"},
+      {{"--decimal-comma=yes"}, "unknown option --decimal-comma"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -212,6 +248,156 @@ TEST(Options, OutputFormOptions) {
     EXPECT_FALSE(parsed.ok);
     EXPECT_EQ(parsed.problem, c.problem);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The options a help text names: every word that starts with '-' after a blank, to
+// the punctuation after it.
+std::set<std::string> optionsNamed(const std::string& help) {
+  std::set<std::string> named;
+  std::size_t at = 0;
+  while ((at = help.find(" -", at)) != std::string::npos) {
+    ++at;
+    const std::size_t end = help.find_first_of(" ,:;=\n)", at);
+    const std::string word = help.substr(at, end - at);
+    if (word.size() > 1 && word != "-.") named.insert(word);
+  }
+  return named;
+}
+
+// `word` in `text` with no letter or digit right before or after it.
+bool holdsWord(std::string_view text, std::string_view word) {
+  const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (std::size_t at = text.find(word); at != std::string_view::npos;
+       at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || !alnum(text[at - 1])) && (end == text.size() || !alnum(text[end]))) return true;
+  }
+  return false;
+}
+
+bool wellFormedUtf8(std::string_view text) {
+  bool good = true;
+  forEachCharacter(text, [&](std::string_view, bool wellFormed) { good &= wellFormed; });
+  return good;
+}
+
+const Language LANGUAGES[] = {Language::English, Language::Polish};
+
+const char* in(const TextPair& text, Language language) {
+  return language == Language::Polish ? text.polish : text.english;
+}
+
+// Every entry complete: names once each, a value's name and a text in both languages,
+// the words and ranges its kind needs, and whatever is read in the unit of --angles
+// read late, once --angles is known.
+TEST(OptionTable, EveryEntryComplete) {
+  std::set<std::string_view> names;
+  std::set<char> letters;
+  std::set<int> lateRanks;
+  for (const OptionSpec& spec : optionTable()) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_TRUE(names.insert(spec.name).second) << "named twice";
+    if (spec.letter) {
+      EXPECT_TRUE(letters.insert(spec.letter).second) << "letter twice";
+    }
+    EXPECT_NE(spec.set, nullptr);
+    const bool takesValue = spec.kind != ValueKind::None;
+    for (Language language : LANGUAGES) {
+      const char* argument = in(spec.argument, language);
+      const char* help = in(spec.help, language);
+      EXPECT_EQ(argument != nullptr && *argument != '\0', takesValue);
+      ASSERT_NE(help, nullptr);
+      EXPECT_NE(*help, '\0');
+      EXPECT_TRUE(wellFormedUtf8(help));
+      // Every word --help should name, named in the option's own text.
+      for (const OptionWord& word : spec.words) {
+        if (!word.alias) {
+          EXPECT_TRUE(holdsWord(help, word.word)) << word.word;
+        }
+      }
+    }
+    EXPECT_EQ(spec.kind == ValueKind::Word, !spec.words.empty());
+    std::set<std::string_view> words;
+    for (const OptionWord& word : spec.words) {
+      EXPECT_TRUE(words.insert(word.word).second) << word.word << " twice";
+    }
+    if (spec.kind == ValueKind::Whole || spec.kind == ValueKind::Figure ||
+        spec.kind == ValueKind::Angle) {
+      EXPECT_LT(spec.low, spec.high);
+    }
+    if (spec.kind == ValueKind::Angle || spec.kind == ValueKind::Columns) {
+      EXPECT_GT(spec.late, 0) << "read before --angles is known";
+    }
+    if (spec.late) {
+      EXPECT_TRUE(lateRanks.insert(spec.late).second) << "late rank twice";
+    }
+  }
+}
+
+// getopt_long is given every entry, as it is in the table, and its answers lead back
+// to the entry.
+TEST(OptionTable, GetoptArraysHoldEveryEntry) {
+  const std::span<const OptionSpec> table = optionTable();
+  const option* longOptions = getoptLongOptions();
+  const std::string shortOptions = getoptShortOptions();
+  ASSERT_EQ(shortOptions.substr(0, 1), ":");
+  std::size_t letters = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const OptionSpec& spec = table[i];
+    SCOPED_TRACE(spec.name);
+    ASSERT_NE(longOptions[i].name, nullptr);
+    EXPECT_STREQ(longOptions[i].name, spec.name);
+    EXPECT_EQ(longOptions[i].has_arg,
+              spec.kind == ValueKind::None ? no_argument : required_argument);
+    EXPECT_EQ(longOptions[i].flag, nullptr);
+    EXPECT_EQ(optionOfGetopt(longOptions[i].val), &spec);
+    if (!spec.letter) continue;
+    ++letters;
+    EXPECT_EQ(longOptions[i].val, spec.letter);
+    const std::size_t at = shortOptions.find(spec.letter, 1);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(shortOptions.substr(at + 1, 1) == ":", spec.kind != ValueKind::None);
+  }
+  EXPECT_EQ(longOptions[table.size()].name, nullptr) << "the zero entry ends the array";
+  EXPECT_EQ(shortOptions.size() - 1 - std::count(shortOptions.begin() + 1, shortOptions.end(), ':'),
+            letters);
+  EXPECT_EQ(optionOfGetopt('z'), nullptr);
+  EXPECT_EQ(optionOfGetopt(':'), nullptr);
+}
+
+// --help in each language names every option of the table, with its value's name,
+// and names no option the table lacks.
+TEST(OptionTable, HelpNamesEveryOptionInBothLanguages) {
+  std::set<std::string> options;
+  for (const OptionSpec& spec : optionTable()) {
+    options.insert(std::string("--") + spec.name);
+    if (spec.letter) options.insert(std::string("-") + spec.letter);
+  }
+  for (Language language : LANGUAGES) {
+    SCOPED_TRACE(language == Language::Polish ? "Polish" : "English");
+    const std::string help = helpText(language);
+    EXPECT_TRUE(wellFormedUtf8(help));
+    EXPECT_EQ(optionsNamed(help), options);
+    for (const OptionSpec& spec : optionTable()) {
+      std::string names = "\n  ";
+      if (spec.letter) names += std::string("-") + spec.letter + ", ";
+      names += std::string("--") + spec.name;
+      if (spec.kind != ValueKind::None) names += std::string(" ") + in(spec.argument, language);
+      // A line of its own starts with the option's names, and the first line of its
+      // text follows them after blanks.
+      const std::size_t at = help.find(names + " ");
+      ASSERT_NE(at, std::string::npos) << names;
+      const std::string_view text = in(spec.help, language);
+      const std::string_view firstLine = text.substr(0, text.find('\n'));
+      const std::size_t start = help.find_first_not_of(" \n", at + names.size());
+      EXPECT_EQ(help.substr(start, firstLine.size()), firstLine) << names;
+    }
+  }
+  EXPECT_NE(helpText(Language::English), helpText(Language::Polish));
 }
 
 }  // namespace

@@ -167,37 +167,6 @@ TEST(Texts, ClearedTextIsEmpty) {
   EXPECT_EQ(render(text, Language::Polish), "");
 }
 
-// The options named in a help text: every word that starts with '-'.
-std::set<std::string> optionsNamed(const std::string& help) {
-  std::set<std::string> named;
-  std::size_t at = 0;
-  while ((at = help.find(" -", at)) != std::string::npos) {
-    ++at;
-    const std::size_t end = help.find_first_of(" ,=\n)", at);
-    const std::string word = help.substr(at, end - at);
-    if (word.size() > 1 && word != "-.") named.insert(word);
-  }
-  return named;
-}
-
-TEST(Texts, PolishHelpNamesEveryOption) {
-  const std::string english = batch::helpTextIn(Language::English);
-  const std::string polish = batch::helpTextIn(Language::Polish);
-  EXPECT_NE(english, polish);
-  EXPECT_TRUE(optionsNamed(english).count("--lang"));
-  EXPECT_EQ(optionsNamed(english), optionsNamed(polish));
-}
-
-TEST(Texts, LanguageNames) {
-  Language language = Language::English;
-  EXPECT_TRUE(batch::languageNamed("pl", language));
-  EXPECT_EQ(language, Language::Polish);
-  EXPECT_TRUE(batch::languageNamed("en", language));
-  EXPECT_EQ(language, Language::English);
-  for (const char* other : {"", "PL", "pl_PL", "de", "polski"})
-    EXPECT_FALSE(batch::languageNamed(other, language)) << other;
-}
-
 // The real program, with one row that fails, under the locale variables of a case.
 struct EnvironmentCase {
   const char* what;

@@ -100,18 +100,6 @@ DmsRead readCalculatorForm(std::string_view text, bool negative) {
 
 }  // namespace
 
-bool angleUnitNamed(std::string_view name, AngleUnit& unit) {
-  if (name == "gon")
-    unit = AngleUnit::Gon;
-  else if (name == "deg")
-    unit = AngleUnit::Degree;
-  else if (name == "dms")
-    unit = AngleUnit::Dms;
-  else
-    return false;
-  return true;
-}
-
 const char* writtenAngleUnit(AngleUnit unit) {
   return unit == AngleUnit::Gon ? "gon" : "deg";
 }

@@ -16,9 +16,6 @@ namespace batch {
 
 enum class AngleUnit { Gon, Degree, Dms };
 
-// The unit named on the command line: gon, deg or dms. False for anything else.
-bool angleUnitNamed(std::string_view name, AngleUnit& unit);
-
 // The word of the unit the results' angles are written in: "gon", or "deg" for both
 // degree units (DMS input gives results in decimal degrees, numbers that a
 // spreadsheet and a CAD program take as they are).

@@ -2,51 +2,19 @@
 
 #include <getopt.h>
 
-#include <cstring>
+#include <algorithm>
+#include <climits>
+#include <span>
+#include <string_view>
+#include <vector>
 
+#include "app/batch/core/option_table.h"
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/core/translations.h"
 
 namespace batch {
 
 namespace {
-
-enum LongOnly : int {
-  OPT_POINTS = 256,
-  OPT_FORMAT,
-  OPT_DECIMALS,
-  OPT_SEPARATOR,
-  OPT_MAX_DIFF,
-  OPT_MIN_ANGLE,
-  OPT_SIGMA_ANGLE,
-  OPT_JOBS,
-  OPT_DECIMAL_COMMA,
-  OPT_COLUMNS,
-  OPT_CRS,
-  OPT_ANGLES,
-  OPT_LANG,
-};
-
-const option LONG_OPTIONS[] = {
-    {"points", required_argument, nullptr, OPT_POINTS},
-    {"output", required_argument, nullptr, 'o'},
-    {"format", required_argument, nullptr, OPT_FORMAT},
-    {"decimals", required_argument, nullptr, OPT_DECIMALS},
-    {"separator", required_argument, nullptr, OPT_SEPARATOR},
-    {"max-diff", required_argument, nullptr, OPT_MAX_DIFF},
-    {"min-angle", required_argument, nullptr, OPT_MIN_ANGLE},
-    {"sigma-angle", required_argument, nullptr, OPT_SIGMA_ANGLE},
-    {"jobs", required_argument, nullptr, OPT_JOBS},
-    {"decimal-comma", no_argument, nullptr, OPT_DECIMAL_COMMA},
-    {"columns", required_argument, nullptr, OPT_COLUMNS},
-    {"crs", required_argument, nullptr, OPT_CRS},
-    {"angles", required_argument, nullptr, OPT_ANGLES},
-    {"lang", required_argument, nullptr, OPT_LANG},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
-};
 
 // A whole non-negative integer within [low, high].
 bool readInteger(const char* text, int low, int high, int& value) {
@@ -120,134 +88,114 @@ std::string optionName(const char* argument) {
   return name;
 }
 
+// One of the option's words, exactly.
+bool readWord(const OptionSpec& spec, std::string_view text, int& value) {
+  for (const OptionWord& word : spec.words)
+    if (text == word.word) {
+      value = word.value;
+      return true;
+    }
+  return false;
+}
+
+// The value of `spec` as its kind reads it; `unit` is that of --angles.
+bool readValue(const OptionSpec& spec, const char* text, AngleUnit unit, OptionValue& value) {
+  value.text = text ? text : "";
+  switch (spec.kind) {
+    case ValueKind::None:
+    case ValueKind::Text:
+      return true;
+    case ValueKind::Name:
+      return !value.text.empty();
+    case ValueKind::Whole:
+      return readInteger(text, static_cast<int>(spec.low), static_cast<int>(spec.high),
+                         value.whole);
+    case ValueKind::Figure:
+      return readFigure(text, spec.low, spec.high, value.number);
+    case ValueKind::Angle:
+      return readAngleFigure(text, unit, spec.low, spec.high, value.number);
+    case ValueKind::Word:
+      return readWord(spec, value.text, value.word);
+    case ValueKind::Columns:
+      return readColumns(value.text, unit, value.columns);
+    case ValueKind::Crs:
+      return readCrs(value.text);
+  }
+  return false;
+}
+
+// The characters of a UTF-8 text: its bytes but the continuation bytes.
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The column of --help where the options' texts start, and the least room between
+// an option's names and its text.
+constexpr std::size_t HELP_COLUMN = 21;
+constexpr std::size_t HELP_GAP = 2;
+
 }  // namespace
 
 bool parseOptions(int argc, char** argv, Options& options, Text& problem) {
   opterr = 0;
   optind = 0;  // 0: getopt starts afresh, whatever an earlier parse left behind
+  const std::span<const OptionSpec> table = optionTable();
+  const option* const longOptions = getoptLongOptions();
   int index = -1;
-  // Read after the others, in the unit of --angles wherever it stands.
-  const char* minAngle = nullptr;
-  const char* sigmaAngle = nullptr;
-  const char* columns = nullptr;  // named in the unit of --angles, wherever that stands
+  // The values of the late options, by entry: read after the others, in the unit of
+  // --angles wherever it stands. The last one given counts.
+  std::vector<const char*> lateValues(table.size(), nullptr);
+  const auto lateValue = [&](const OptionSpec& spec) -> const char*& {
+    return lateValues[static_cast<std::size_t>(&spec - table.data())];
+  };
   for (;;) {
     index = -1;
-    const int c = getopt_long(argc, argv, ":o:qhV", LONG_OPTIONS, &index);
+    const int c = getopt_long(argc, argv, getoptShortOptions(), longOptions, &index);
     if (c == -1) break;
-    const std::string given = index >= 0 ? std::string("--") + LONG_OPTIONS[index].name
+    const std::string given = index >= 0 ? std::string("--") + longOptions[index].name
                                          : std::string("-") + static_cast<char>(c);
     const auto bad = [&] {
       problem = Text(TextCode::BadValue, given, optarg);
       return false;
     };
-    switch (c) {
-      case OPT_POINTS:
-        options.pointsFiles.push_back(optarg);
-        break;
-      case 'o':
-        options.outputFile = optarg;
-        if (options.outputFile.empty()) return bad();
-        break;
-      case OPT_FORMAT:
-        if (std::strcmp(optarg, "list") == 0)
-          options.format = Format::List;
-        else if (std::strcmp(optarg, "csv") == 0)
-          options.format = Format::Csv;
-        else if (std::strcmp(optarg, "tsv") == 0)
-          options.format = Format::Tsv;
-        else if (std::strcmp(optarg, "dxf") == 0)
-          options.format = Format::Dxf;
-        else if (std::strcmp(optarg, "geojson") == 0)
-          options.format = Format::GeoJson;
-        else if (std::strcmp(optarg, "html") == 0)
-          options.format = Format::Html;
-        else
-          return bad();
-        break;
-      case OPT_DECIMALS:
-        if (!readInteger(optarg, 0, 9, options.decimals)) return bad();
-        break;
-      case OPT_SEPARATOR:
-        if (std::strcmp(optarg, ";") == 0 || std::strcmp(optarg, "semicolon") == 0)
-          options.separator = Separator::Semicolon;
-        else if (std::strcmp(optarg, ",") == 0 || std::strcmp(optarg, "comma") == 0)
-          options.separator = Separator::Comma;
-        else if (std::strcmp(optarg, "tab") == 0)
-          options.separator = Separator::Tab;
-        else if (std::strcmp(optarg, "space") == 0)
-          options.separator = Separator::Blank;
-        else
-          return bad();
-        break;
-      case OPT_MAX_DIFF:
-        if (!readFigure(optarg, 0, 1e9, options.quality.maxDiffM)) return bad();
-        break;
-      case OPT_MIN_ANGLE:
-        minAngle = optarg;
-        break;
-      case OPT_SIGMA_ANGLE:
-        sigmaAngle = optarg;
-        break;
-      case OPT_LANG:
-        if (!languageNamed(optarg, options.language)) return bad();
-        options.hasLanguage = true;
-        break;
-      case OPT_ANGLES:
-        if (!angleUnitNamed(optarg, options.quality.angles)) return bad();
-        break;
-      case OPT_JOBS:
-        if (!readInteger(optarg, 1, 256, options.jobs)) return bad();
-        break;
-      case OPT_DECIMAL_COMMA:
-        options.decimalComma = true;
-        break;
-      case OPT_COLUMNS:
-        columns = optarg;
-        break;
-      case OPT_CRS:
-        if (!readCrs(optarg)) return bad();
-        options.crs = optarg;
-        break;
-      case 'q':
-        options.quiet = true;
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      case 'V':
-        options.version = true;
-        break;
-      case ':':
-        problem = Text(TextCode::NeedsValue, optionName(argv[optind - 1]));
-        return false;
-      default:
-        // An unknown option: getopt names a short one in optopt; a long one is the
-        // argument it stopped at.
-        if (optopt)
-          problem = Text(TextCode::UnknownOption, std::string("-") + static_cast<char>(optopt));
-        else
-          problem = Text(TextCode::UnknownOption, optionName(argv[optind - 1]));
-        return false;
-    }
-  }
-  const AngleUnit unit = options.quality.angles;
-  if (minAngle && !readAngleFigure(minAngle, unit, 0, 100, options.quality.minAngleGon)) {
-    problem = Text(TextCode::BadValue, "--min-angle", minAngle);
-    return false;
-  }
-  if (sigmaAngle) {
-    // cc, or arc seconds with degrees; the limit is in the unit given.
-    double sigma = 0;
-    if (!readFigure(sigmaAngle, 0, 1e9, sigma)) {
-      problem = Text(TextCode::BadValue, "--sigma-angle", sigmaAngle);
+    if (c == ':') {
+      problem = Text(TextCode::NeedsValue, optionName(argv[optind - 1]));
       return false;
     }
-    options.quality.sigmaDefaultCc = unit == AngleUnit::Gon ? sigma : secondsToCc(sigma);
-    options.quality.hasSigmaDefault = true;
+    const OptionSpec* spec = optionOfGetopt(c);
+    if (!spec) {
+      // An unknown option, or a known one given a value it takes none of: getopt names
+      // a short one in optopt, and a known one by its letter there; a long one, unknown
+      // (optopt 0) or long-only (optopt beyond the chars), is the argument it stopped at.
+      if (optopt > 0 && optopt <= UCHAR_MAX)
+        problem = Text(TextCode::UnknownOption, std::string("-") + static_cast<char>(optopt));
+      else
+        problem = Text(TextCode::UnknownOption, optionName(argv[optind - 1]));
+      return false;
+    }
+    if (spec->late) {
+      lateValue(*spec) = optarg;
+      continue;
+    }
+    OptionValue value;
+    if (!readValue(*spec, optarg, options.quality.angles, value)) return bad();
+    spec->set(options, value);
   }
-  if (columns && !readColumns(columns, unit, options.columns)) {
-    problem = Text(TextCode::BadValue, "--columns", columns);
-    return false;
+  std::vector<const OptionSpec*> late;
+  for (const OptionSpec& spec : table)
+    if (lateValue(spec)) late.push_back(&spec);
+  std::sort(late.begin(), late.end(),
+            [](const OptionSpec* a, const OptionSpec* b) { return a->late < b->late; });
+  for (const OptionSpec* spec : late) {
+    const char* text = lateValue(*spec);
+    OptionValue value;
+    if (!readValue(*spec, text, options.quality.angles, value)) {
+      problem = Text(TextCode::BadValue, "--" + std::string(spec->name), text);
+      return false;
+    }
+    spec->set(options, value);
   }
   for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
   return checkFormOptions(options, problem);
@@ -260,23 +208,60 @@ Text outputName(const Options& options) {
 
 Language chosenLanguage(int argc, char** argv) {
   Language chosen = languageOfEnvironment();
-  constexpr std::string_view LANG = "--lang";
+  const OptionSpec& lang = *optionNamed("lang");
+  const std::string longName = std::string("--") + lang.name;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--") break;
-    Language named;
-    if (argument == LANG && i + 1 < argc) {
-      if (languageNamed(argv[++i], named)) chosen = named;
-    } else if (argument.starts_with(LANG) && argument.size() > LANG.size() &&
-               argument[LANG.size()] == '=') {
-      if (languageNamed(argument.substr(LANG.size() + 1), named)) chosen = named;
+    int named;
+    if (argument == longName && i + 1 < argc) {
+      if (readWord(lang, argv[++i], named)) chosen = Language(named);
+    } else if (argument.starts_with(longName) && argument.size() > longName.size() &&
+               argument[longName.size()] == '=') {
+      if (readWord(lang, argument.substr(longName.size() + 1), named)) chosen = Language(named);
     }
   }
   return chosen;
 }
 
+std::string helpText(Language language) {
+  const auto in = [language](const TextPair& text) {
+    return std::string_view(language == Language::Polish ? text.polish : text.english);
+  };
+  std::string help(in(HELP_HEAD));
+  for (const OptionSpec& spec : optionTable()) {
+    std::string names = "  ";
+    if (spec.letter) names += {'-', spec.letter, ',', ' '};
+    names += "--";
+    names += spec.name;
+    if (spec.kind != ValueKind::None) {
+      names += ' ';
+      names += in(spec.argument);
+    }
+    help += names;
+    // Names too wide for the column have their text start on the next line.
+    const std::size_t width = characters(names);
+    if (width + HELP_GAP > HELP_COLUMN)
+      help += '\n' + std::string(HELP_COLUMN, ' ');
+    else
+      help.append(HELP_COLUMN - width, ' ');
+    // The text keeps its own line breaks; each further line starts at the column.
+    std::string_view text = in(spec.help);
+    for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;
+         text.remove_prefix(end + 1)) {
+      help += text.substr(0, end);
+      help += '\n';
+      help.append(HELP_COLUMN, ' ');
+    }
+    help += text;
+    help += '\n';
+  }
+  help += in(HELP_FOOT);
+  return help;
+}
+
 std::string helpText() {
-  return localized(HELP_TEXT);
+  return helpText(language());
 }
 
 }  // namespace batch

@@ -7,8 +7,8 @@
 #include "app/batch/core/output_style.h"
 #include "app/batch/core/row_compute.h"
 #include "app/batch/core/row_parser.h"
-#include "app/batch/core/texts.h"
 #include "app/batch/core/translations.h"
+#include "app/batch/core/texts.h"
 
 namespace batch {
 
@@ -40,12 +40,15 @@ bool parseOptions(int argc, char** argv, Options& options, Text& problem);
 // language), or the file's name with its control bytes quoted.
 Text outputName(const Options& options);
 
-// The text of --help, in the language chosen.
+// The text of --help, in the language chosen, or in `language`: made from the table
+// of options (option_table.h).
 std::string helpText();
+std::string helpText(Language language);
 
-// The language of the messages: --lang when given (its last value), else the
-// environment's. Read ahead of the other options, so that a usage error among them
-// is already in that language; a bad value is left to parseOptions.
+// The language of the messages: --lang when given (its last value, written whole as
+// --lang or --lang=), else the environment's. Read ahead of the other options, so that
+// a usage error among them is already in that language; a bad value is left to
+// parseOptions.
 Language chosenLanguage(int argc, char** argv);
 
 }  // namespace batch

@@ -2,6 +2,7 @@
 // Polish locale or --lang pl. The messages themselves are codes with arguments
 // (texts.h), rendered in this language where they are written to standard error;
 // the results keep them in English for the scripts that read them.
+// The texts of --help are the table of options' own (option_table.cpp).
 #pragma once
 
 #include <string>
@@ -17,22 +18,8 @@ enum class Language { English, Polish };
 void setEnvironmentLanguage(Language language);
 Language languageOfEnvironment();
 
-// "pl" or "en" (the values of --lang); false for any other.
-bool languageNamed(std::string_view name, Language& language);
-
-// The text of --help, in English.
-extern const char HELP_TEXT[];
-
 // The language chosen for this run (English until set).
 void setLanguage(Language language);
 Language language();
-
-// The text of --help in `language`.
-const char* helpTextIn(Language language);
-
-// The help's text (HELP_TEXT) in the language chosen; any other text as it is. Only
-// the options' helpText() asks for it this way, until the options' own table holds
-// the help in both languages and helpTextIn takes its place.
-std::string localized(std::string_view text);
 
 }  // namespace batch

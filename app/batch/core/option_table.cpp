@@ -1,0 +1,295 @@
+#include "app/batch/core/option_table.h"
+
+#include <string>
+
+#include "app/batch/core/angle_units.h"
+#include "app/batch/core/output_style.h"
+#include "app/batch/core/row_parser.h"
+
+namespace batch {
+
+namespace {
+
+constexpr OptionWord FORMATS[] = {
+    {"list", int(Format::List)}, {"csv", int(Format::Csv)},         {"tsv", int(Format::Tsv)},
+    {"dxf", int(Format::Dxf)},   {"geojson", int(Format::GeoJson)}, {"html", int(Format::Html)},
+};
+
+constexpr OptionWord SEPARATORS[] = {
+    {";", int(Separator::Semicolon)}, {"semicolon", int(Separator::Semicolon), true},
+    {",", int(Separator::Comma)},     {"comma", int(Separator::Comma), true},
+    {"tab", int(Separator::Tab)},     {"space", int(Separator::Blank)},
+};
+
+constexpr OptionWord ANGLE_UNITS[] = {
+    {"gon", int(AngleUnit::Gon)},
+    {"deg", int(AngleUnit::Degree)},
+    {"dms", int(AngleUnit::Dms)},
+};
+
+constexpr OptionWord LANGUAGES[] = {
+    {"en", int(Language::English)},
+    {"pl", int(Language::Polish)},
+};
+
+constexpr TextPair FILE_ARGUMENT = {"FILE", "PLIK"};
+
+constexpr OptionSpec OPTIONS[] = {
+    {
+        .name = "points",
+        .argument = FILE_ARGUMENT,
+        .kind = ValueKind::Text,
+        .set = [](Options& o, const OptionValue& v) { o.pointsFiles.emplace_back(v.text); },
+        .help = {"known points, one 'nr x y [h] [code]' a line",
+                 "punkty znane, po jednym 'nr x y [h] [kod]' w wierszu"},
+    },
+    {
+        .name = "output",
+        .letter = 'o',
+        .argument = FILE_ARGUMENT,
+        .kind = ValueKind::Name,
+        .set = [](Options& o, const OptionValue& v) { o.outputFile = v.text; },
+        .help = {"write the results into FILE, replaced only at the end",
+                 "wyniki do PLIKU, zast\u0119powanego dopiero na ko\u0144cu"},
+    },
+    {
+        .name = "format",
+        .argument = {"FORMAT", "FORMAT"},
+        .kind = ValueKind::Word,
+        .words = FORMATS,
+        .set = [](Options& o, const OptionValue& v) { o.format = Format(v.word); },
+        .help = {"list (nr X Y, the default), csv or tsv (every figure),\n"
+                 "dxf (points and their numbers for CAD), geojson, or html\n"
+                 "(a printable report with sketches; it holds every point\n"
+                 "in memory until the end, where the others stream)",
+                 "list (nr X Y, domy\u015blny), csv lub tsv (wszystkie liczby),\n"
+                 "dxf (punkty i ich numery dla CAD), geojson lub html\n"
+                 "(raport do druku ze szkicami; trzyma wszystkie punkty w\n"
+                 "pami\u0119ci do ko\u0144ca, inne formaty zapisuj\u0105 na bie\u017c\u0105co)"},
+    },
+    {
+        .name = "decimal-comma",
+        .set = [](Options& o, const OptionValue&) { o.decimalComma = true; },
+        .help = {"csv: ';' and decimal commas; tsv: decimal commas",
+                 "csv: ';' i przecinki dziesi\u0119tne; tsv: przecinki dziesi\u0119tne"},
+    },
+    {
+        .name = "columns",
+        .argument = {"NAMES", "NAZWY"},
+        .kind = ValueKind::Columns,
+        .late = 3,
+        .set = [](Options& o, const OptionValue& v) { o.columns = v.columns; },
+        .help = {"csv, tsv: the columns, named as in the header, in order",
+                 "csv, tsv: kolumny, nazwane jak w nag\u0142\u00f3wku, po kolei"},
+    },
+    {
+        .name = "crs",
+        .argument = {"EPSG:NNNN", "EPSG:NNNN"},
+        .kind = ValueKind::Crs,
+        .set = [](Options& o, const OptionValue& v) { o.crs = v.text; },
+        .help = {"geojson: the coordinate reference system of X and Y",
+                 "geojson: uk\u0142ad odniesienia wsp\u00f3\u0142rz\u0119dnych X i Y"},
+    },
+    {
+        .name = "decimals",
+        .argument = {"N", "N"},
+        .kind = ValueKind::Whole,
+        .low = 0,
+        .high = 9,
+        .set = [](Options& o, const OptionValue& v) { o.decimals = v.whole; },
+        .help = {"decimals of the coordinates, 0 to 9 (default 3)",
+                 "miejsca dziesi\u0119tne wsp\u00f3\u0142rz\u0119dnych, od 0 do 9 "
+                 "(domy\u015blnie 3)"},
+    },
+    {
+        .name = "separator",
+        .argument = {"SEP", "SEP"},
+        .kind = ValueKind::Word,
+        .words = SEPARATORS,
+        .set = [](Options& o, const OptionValue& v) { o.separator = Separator(v.word); },
+        .help = {"of the input: ';', ',', tab or space (default: decided by\n"
+                 "its first line)",
+                 "wej\u015bcia: ';', ',', tab lub space (domy\u015blnie: wed\u0142ug\n"
+                 "jego pierwszego wiersza)"},
+    },
+    {
+        .name = "max-diff",
+        .argument = {"M", "M"},
+        .kind = ValueKind::Figure,
+        .low = 0,
+        .high = 1e9,
+        .set = [](Options& o, const OptionValue& v) { o.quality.maxDiffM = v.number; },
+        .help = {"largest distance between two determinations of a point,\n"
+                 "metres (default 0.05)",
+                 "najwi\u0119ksza odleg\u0142o\u015b\u0107 dw\u00f3ch wyznacze\u0144 punktu,\n"
+                 "w metrach (domy\u015blnie 0.05)"},
+    },
+    {
+        .name = "angles",
+        .argument = {"UNIT", "JEDN"},
+        .kind = ValueKind::Word,
+        .words = ANGLE_UNITS,
+        .set = [](Options& o, const OptionValue& v) { o.quality.angles = AngleUnit(v.word); },
+        .help = {"gon (the default), deg (decimal degrees) or dms (D-MM-SS or\n"
+                 "D.MMSS); with deg and dms m_ and --sigma-angle are seconds",
+                 "gon (domy\u015blnie), deg (stopnie dziesi\u0119tne) lub dms (D-MM-SS\n"
+                 "lub D.MMSS); przy deg i dms m_ i --sigma-angle to sekundy"},
+    },
+    {
+        .name = "min-angle",
+        .argument = {"G", "G"},
+        .kind = ValueKind::Angle,
+        .low = 0,
+        .high = 100,
+        .late = 1,
+        .set = [](Options& o, const OptionValue& v) { o.quality.minAngleGon = v.number; },
+        .help = {"smallest good angle at P, in the unit (default 30 gon)",
+                 "najmniejszy dobry k\u0105t przy P, w jednostce (domy\u015blnie 30 gon)"},
+    },
+    {
+        // cc, or arc seconds with degrees; the limits are in the unit given.
+        .name = "sigma-angle",
+        .argument = {"CC", "CC"},
+        .kind = ValueKind::Figure,
+        .low = 0,
+        .high = 1e9,
+        .late = 2,
+        .set =
+            [](Options& o, const OptionValue& v) {
+              o.quality.sigmaDefaultCc =
+                  o.quality.angles == AngleUnit::Gon ? v.number : secondsToCc(v.number);
+              o.quality.hasSigmaDefault = true;
+            },
+        .help = {"standard deviation of the angles of rows without their own",
+                 "odchylenie standardowe k\u0105t\u00f3w wierszy bez w\u0142asnego"},
+    },
+    {
+        .name = "jobs",
+        .argument = {"N", "N"},
+        .kind = ValueKind::Whole,
+        .low = 1,
+        .high = 256,
+        .set = [](Options& o, const OptionValue& v) { o.jobs = v.whole; },
+        .help = {"worker threads for inline rows (default: one per core)",
+                 "w\u0105tki robocze dla wierszy ze wsp\u00f3\u0142rz\u0119dnymi "
+                 "(domy\u015blnie: po\n"
+                 "jednym na rdze\u0144)"},
+    },
+    {
+        .name = "lang",
+        .argument = {"LANG", "J\u0118ZYK"},
+        .kind = ValueKind::Word,
+        .words = LANGUAGES,
+        .set =
+            [](Options& o, const OptionValue& v) {
+              o.language = Language(v.word);
+              o.hasLanguage = true;
+            },
+        .help = {"en or pl: the language of the messages (default: the locale)",
+                 "en lub pl: j\u0119zyk komunikat\u00f3w (domy\u015blnie: wed\u0142ug locale)"},
+    },
+    {
+        .name = "quiet",
+        .letter = 'q',
+        .set = [](Options& o, const OptionValue&) { o.quiet = true; },
+        .help = {"no progress line", "bez wiersza post\u0119pu"},
+    },
+    {
+        .name = "help",
+        .letter = 'h',
+        .set = [](Options& o, const OptionValue&) { o.help = true; },
+        .help = {"this text", "ten tekst"},
+    },
+    {
+        .name = "version",
+        .letter = 'V',
+        .set = [](Options& o, const OptionValue&) { o.version = true; },
+        .help = {"the version", "wersja"},
+    },
+};
+
+// getopt_long's answer for a long-only option: the entry's index after this, beyond
+// every char, so that it never meets a short option's letter.
+constexpr int FIRST_LONG_ONLY = 256;
+
+}  // namespace
+
+const TextPair HELP_HEAD = {
+    "Usage: wciecie-batch [OPTION]... [FILE]...\n"
+    "Forward angular intersection of many points, row by row, with the arithmetic of\n"
+    "wciecie. Reads the FILEs, or standard input when there is none or FILE is -.\n"
+    "\n"
+    "Rows: nr xa ya xb yb alpha beta [m_alpha m_beta]     (angles in grads, m_ in cc)\n"
+    "  or, with --points: nr a b alpha beta [m_alpha m_beta]   (A and B by number)\n"
+    "\n",
+    "U\u017cycie: wciecie-batch [OPCJA]... [PLIK]...\n"
+    "Wci\u0119cie k\u0105towe w prz\u00f3d wielu punkt\u00f3w, wiersz po wierszu, z "
+    "arytmetyk\u0105\n"
+    "programu wciecie. Czyta PLIKI, a gdy ich nie ma lub PLIK to -, standardowe wej\u015b"
+    "cie.\n"
+    "\n"
+    "Wiersze: nr xa ya xb yb alpha beta [m_alpha m_beta]  (k\u0105ty w gradach, m_ w cc)\n"
+    "  lub z --points: nr a b alpha beta [m_alpha m_beta]   (A i B przez numer)\n"
+    "\n",
+};
+
+const TextPair HELP_FOOT = {
+    "\n"
+    "Exit status: 0 every row computed (weak points included), 1 a row failed or the\n"
+    "output could not be written, 2 a usage error. See wciecie-batch(1).\n",
+    "\n"
+    "Kod wyj\u015bcia: 0 wszystkie wiersze obliczone (tak\u017ce s\u0142abe punkty), 1 "
+    "wiersz\n"
+    "si\u0119 nie uda\u0142 lub nie da\u0142o si\u0119 zapisa\u0107 wynik\u00f3w, 2 "
+    "b\u0142\u0105d u\u017cycia.\n"
+    "Zobacz wciecie-batch(1).\n",
+};
+
+std::span<const OptionSpec> optionTable() {
+  return OPTIONS;
+}
+
+const OptionSpec* optionNamed(std::string_view name) {
+  for (const OptionSpec& spec : OPTIONS)
+    if (spec.name == name) return &spec;
+  return nullptr;
+}
+
+const option* getoptLongOptions() {
+  static const std::vector<option> options = [] {
+    std::vector<option> made;
+    for (std::size_t i = 0; i < std::size(OPTIONS); ++i) {
+      const OptionSpec& spec = OPTIONS[i];
+      made.push_back({spec.name, spec.kind == ValueKind::None ? no_argument : required_argument,
+                      nullptr, spec.letter ? spec.letter : FIRST_LONG_ONLY + static_cast<int>(i)});
+    }
+    made.push_back({nullptr, 0, nullptr, 0});
+    return made;
+  }();
+  return options.data();
+}
+
+const char* getoptShortOptions() {
+  static const std::string letters = [] {
+    std::string made = ":";
+    for (const OptionSpec& spec : OPTIONS) {
+      if (!spec.letter) continue;
+      made += spec.letter;
+      if (spec.kind != ValueKind::None) made += ':';
+    }
+    return made;
+  }();
+  return letters.c_str();
+}
+
+const OptionSpec* optionOfGetopt(int c) {
+  if (c >= FIRST_LONG_ONLY && c < FIRST_LONG_ONLY + static_cast<int>(std::size(OPTIONS))) {
+    const OptionSpec& spec = OPTIONS[c - FIRST_LONG_ONLY];
+    return spec.letter ? nullptr : &spec;
+  }
+  for (const OptionSpec& spec : OPTIONS)
+    if (spec.letter && spec.letter == c) return &spec;
+  return nullptr;
+}
+
+}  // namespace batch
