@@ -4,9 +4,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "app/batch/forms/html_text.h"
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/forms/figures_text.h"
+#include "app/batch/forms/html_text.h"
 #include "numerics/number_text.h"
 #include "sketch/intersection_sketch.h"
 #include "sketch/overview_sketch.h"
