@@ -1,6 +1,9 @@
-// What a sketch is drawn from: plain numbers and texts, filled by whoever computed
-// the points (the batch program, the browser page), so that drawing needs nothing
-// of theirs. Coordinates in metres, X north and Y east; angles in grads.
+// What a sketch is drawn from: plain numbers and texts, filled by the batch
+// program's HTML report from the points it computed, so that drawing needs nothing
+// of the program's own. The browser page draws no sketch of its own: it shows the
+// one in the report's section of the point (`section[data-nr] svg`, see
+// app/batch/forms/html_report.cpp). Coordinates in metres, X north and Y east;
+// angles in grads.
 #pragma once
 
 #include <string>

@@ -1,12 +1,17 @@
 // The HTML report in-process: escaping of the inputs' texts, the date from
-// SOURCE_DATE_EPOCH, and the document of a run with good, weak and failed points in
-// both languages, its figures checked against the CSV's digits.
+// SOURCE_DATE_EPOCH, the document of a run with good, weak and failed points in
+// both languages, its figures checked against the CSV's digits, and the markup the
+// browser page finds each point's sketch by, read as a tree.
 #include "app/batch/forms/html_report.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/batch/forms/html_text.h"
@@ -70,6 +75,249 @@ TEST(ReportDate, SourceDateEpochWhenValidElseNowInUtc) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(reportDate(c.sourceDateEpoch, c.now), c.text);
   }
+}
+
+// An HTML document as a browser's parser builds its tree, for the markup the report
+// writes: elements with their attributes (character references resolved), the void
+// elements, the raw text of style, and the self-closing elements of svg. Where a
+// browser would quietly repair the markup (an end tag that is not the open
+// element's, a self-closing HTML element that stays open, a bare `<` or `&`, an
+// element left open), the reader fails instead: the tree it gives is the one the
+// page sees.
+struct Element {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::vector<std::unique_ptr<Element>> children;
+  Element* parent = nullptr;
+
+  const std::string* attribute(std::string_view wanted) const {
+    for (const auto& [key, value] : attributes)
+      if (key == wanted) return &value;
+    return nullptr;
+  }
+};
+
+// Every element below `element` (itself not counted) named `name`, in document order.
+void descendants(const Element& element, std::string_view name,
+                 std::vector<const Element*>& found) {
+  for (const auto& child : element.children) {
+    if (child->name == name) found.push_back(child.get());
+    descendants(*child, name, found);
+  }
+}
+
+std::vector<const Element*> descendants(const Element& element, std::string_view name) {
+  std::vector<const Element*> found;
+  descendants(element, name, found);
+  return found;
+}
+
+bool isNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// `text` with its character references resolved; false for a `&` that starts none
+// the report writes (a browser would keep it as it is, and mean something else).
+bool resolveReferences(std::string_view text, std::string& out) {
+  static const std::pair<std::string_view, char> NAMED[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    const std::size_t end = text.find(';', i);
+    if (end == std::string_view::npos) return false;
+    const std::string_view name = text.substr(i + 1, end - i - 1);
+    bool known = false;
+    for (const auto& [entity, c] : NAMED)
+      if (name == entity) out += c, known = true;
+    if (!known && name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string digits(name.substr(hex ? 2 : 1));
+      if (digits.empty()) return false;
+      std::size_t used = 0;
+      const unsigned long code = std::stoul(digits, &used, hex ? 16 : 10);
+      if (used != digits.size() || code == 0 || code > 0x10FFFF) return false;
+      appendUtf8(out, static_cast<std::uint32_t>(code));
+      known = true;
+    }
+    if (!known) return false;
+    i = end;
+  }
+  return true;
+}
+
+bool isVoidHtmlElement(std::string_view name) {
+  for (std::string_view v : {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
+                             "meta", "source", "track", "wbr"})
+    if (name == v) return true;
+  return false;
+}
+
+// Reads `html` into `root`'s children; false with the reason in `problem`.
+bool readHtml(std::string_view html, Element& root, std::string& problem) {
+  Element* open = &root;
+  std::size_t svgDepth = 0;  // open svg elements: their children may close themselves
+  std::size_t at = 0;
+  std::string scratch;
+  const auto fail = [&](const std::string& why) {
+    problem = why + " at byte " + std::to_string(at);
+    return false;
+  };
+  while (at < html.size()) {
+    if (html[at] != '<') {
+      const std::size_t end = std::min(html.find('<', at), html.size());
+      if (!resolveReferences(html.substr(at, end - at), scratch)) return fail("a bare &");
+      at = end;
+      continue;
+    }
+    if (html.substr(at).starts_with("<!--")) {
+      const std::size_t end = html.find("-->", at);
+      if (end == std::string_view::npos) return fail("an open comment");
+      at = end + 3;
+      continue;
+    }
+    if (html.substr(at).starts_with("<!")) {
+      const std::size_t end = html.find('>', at);
+      if (end == std::string_view::npos) return fail("an open declaration");
+      at = end + 1;
+      continue;
+    }
+    if (html.substr(at).starts_with("</")) {
+      const std::size_t end = html.find('>', at);
+      if (end == std::string_view::npos) return fail("an open end tag");
+      const std::string_view name = html.substr(at + 2, end - at - 2);
+      if (open == &root || name != open->name)
+        return fail("</" + std::string(name) + "> where " + open->name + " is open");
+      if (name == "svg") --svgDepth;
+      open = open->parent;
+      at = end + 1;
+      continue;
+    }
+    std::size_t p = at + 1;
+    while (p < html.size() && isNameCharacter(html[p])) ++p;
+    if (p == at + 1) return fail("a bare <");
+    auto element = std::make_unique<Element>();
+    element->name = std::string(html.substr(at + 1, p - at - 1));
+    bool closed = false;
+    for (;;) {
+      while (p < html.size() && isSpace(html[p])) ++p;
+      if (p >= html.size()) return fail("an open start tag");
+      if (html[p] == '>') {
+        ++p;
+        break;
+      }
+      if (html.substr(p).starts_with("/>")) {
+        p += 2;
+        closed = true;
+        break;
+      }
+      const std::size_t nameStart = p;
+      while (p < html.size() && !isSpace(html[p]) && html[p] != '=' && html[p] != '>' &&
+             html[p] != '/')
+        ++p;
+      std::string key(html.substr(nameStart, p - nameStart));
+      std::string value;
+      if (p < html.size() && html[p] == '=') {
+        ++p;
+        std::string_view raw;
+        if (p < html.size() && (html[p] == '"' || html[p] == '\'')) {
+          const std::size_t end = html.find(html[p], p + 1);
+          if (end == std::string_view::npos) return fail("an open attribute value");
+          raw = html.substr(p + 1, end - p - 1);
+          p = end + 1;
+        } else {
+          const std::size_t valueStart = p;
+          while (p < html.size() && !isSpace(html[p]) && html[p] != '>') ++p;
+          raw = html.substr(valueStart, p - valueStart);
+        }
+        if (!resolveReferences(raw, value)) return fail("a bare & in an attribute");
+      }
+      element->attributes.emplace_back(std::move(key), std::move(value));
+    }
+    const bool isSvg = element->name == "svg";
+    if (closed && svgDepth == 0 && !isSvg && !isVoidHtmlElement(element->name))
+      return fail("<" + element->name + "/>, which a browser leaves open");
+    const bool leaf = closed || (svgDepth == 0 && isVoidHtmlElement(element->name));
+    const bool rawText = !leaf && (element->name == "style" || element->name == "script");
+    element->parent = open;
+    Element* added = open->children.emplace_back(std::move(element)).get();
+    at = p;
+    if (rawText) {
+      const std::size_t end = html.find("</" + added->name + ">", at);
+      if (end == std::string_view::npos) return fail("an open " + added->name);
+      at = end + added->name.size() + 3;
+    } else if (!leaf) {
+      open = added;
+      if (isSvg) ++svgDepth;
+    }
+  }
+  if (open != &root) {
+    at = html.size();
+    return fail("<" + open->name + "> left open");
+  }
+  return true;
+}
+
+struct MarkupCase {
+  const char* what;
+  const char* html;
+  bool read;
+};
+
+// The reader's strictness is what makes the page's contract below testable: markup
+// a browser would read another way must not pass.
+TEST(HtmlTree, ReadsAsABrowserOrFails) {
+  const MarkupCase cases[] = {
+      {"nested elements, a void one and svg's self-closing ones",
+       "<!DOCTYPE html><section data-nr=\"a&quot;&lt;&amp;&#39;\"><meta charset=utf-8>"
+       "<svg><circle r=\"1\"/><g><text>1 &gt; 0</text></g></svg></section>",
+       true},
+      {"a style's raw text", "<style>a > b { x: 1 }</style>", true},
+      {"an end tag of another element", "<section><div></section></div>", false},
+      {"an element left open", "<section><div></div>", false},
+      {"a self-closing HTML element", "<section/><svg></svg>", false},
+      {"a bare ampersand in an attribute", "<section data-nr=\"a&b\"></section>", false},
+      {"an unknown reference", "<p>&nbsp;</p>", false},
+      {"a bare less-than", "<p>1 < 2</p>", false},
+  };
+  for (const MarkupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Element root;
+    std::string problem;
+    EXPECT_EQ(readHtml(c.html, root, problem), c.read) << problem;
+  }
+  Element root;
+  std::string problem;
+  ASSERT_TRUE(readHtml(cases[0].html, root, problem)) << problem;
+  const std::vector<const Element*> sections = descendants(root, "section");
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(*sections[0]->attribute("data-nr"), "a\"<&'");
+  EXPECT_EQ(descendants(*sections[0], "text").size(), 1u);
 }
 
 // A run of the worked example's kind: 201 from two bases, 205 weak (a narrow angle at
@@ -208,6 +456,50 @@ TEST_F(HtmlReportTest, StatusesSketchesAndSummary) {
             std::string::npos);
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
   EXPECT_TRUE(html.ends_with(std::string("</html>") + std::string(LINE_END)));
+}
+
+// The page shows a point's sketch by `section[data-nr="NR"]` and the first `svg`
+// inside it (web/page.js, showSketch). For every point of the report: one section
+// whose data-nr reads back as the number, whatever the number holds, holding the
+// point's own sketch and no other svg; a failed row's section holds none, which the
+// page reports as a point not computed.
+TEST_F(HtmlReportTest, EachPointsSectionHoldsItsSketchForThePage) {
+  const std::string hostile = "q\"t'<b>&amp;";
+  addPoint(hostile, {{5000, 5000, 5300, 5400, 60, 55}});
+  report.counts = {5, 3, 1, 1};
+  const std::string html = document();
+  Element root;
+  std::string problem;
+  ASSERT_TRUE(readHtml(html, root, problem)) << problem;
+
+  std::size_t numbered = 0;
+  for (const Element* section : descendants(root, "section"))
+    if (section->attribute("data-nr")) ++numbered;
+  EXPECT_EQ(numbered, report.entries.size()) << "only the points' sections have a data-nr";
+
+  for (const ReportEntry& entry : report.entries) {
+    SCOPED_TRACE(entry.nr);
+    std::vector<const Element*> sections;
+    for (const Element* section : descendants(root, "section")) {
+      const std::string* nr = section->attribute("data-nr");
+      if (nr && *nr == entry.nr) sections.push_back(section);
+    }
+    ASSERT_EQ(sections.size(), 1u);
+    const std::vector<const Element*> svgs = descendants(*sections[0], "svg");
+    if (entry.failed) {
+      EXPECT_TRUE(svgs.empty());
+      continue;
+    }
+    ASSERT_EQ(svgs.size(), 1u);
+    // The point's own sketch: its new point is marked with the point's number.
+    std::size_t marks = 0;
+    for (const Element* circle : descendants(*svgs[0], "circle")) {
+      const std::string* nr = circle->attribute("data-nr");
+      const std::string* kind = circle->attribute("class");
+      if (nr && *nr == entry.nr && kind && kind->find("point-p") != std::string::npos) ++marks;
+    }
+    EXPECT_EQ(marks, 1u);
+  }
 }
 
 TEST_F(HtmlReportTest, InputTextsEscapedEverywhere) {

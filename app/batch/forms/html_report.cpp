@@ -322,11 +322,22 @@ void Document::sketch(const ReportEntry& entry) {
     input.ellipse = {point.accuracy.aMm, point.accuracy.bMm, point.accuracy.thetaGon};
     input.ellipseWord = textTemplate(TextCode::Ellipse, report_.language);
   }
+  // The one svg of the point's section: the page shows it (see entry).
   out_ += "<div class=\"report-sketch\">\n";
   embed(sketch::renderIntersection(input));
   out_ += "</div>\n";
 }
 
+// The browser page finds a point's sketch by this markup: it takes the first
+// `section[data-nr="NR"]` of the report and shows the first `svg` inside it
+// (showSketch in web/page.js). So each entry, a point or a failed row, is one
+// section, the only kind of section with a data-nr; the attribute holds the entry's
+// number, escaped so that it reads back as the number; and a computed point's
+// section holds one svg, its sketch, and no other. Renaming the element or the
+// attribute, or putting another svg before the sketch, leaves the page without its
+// sketches (tests/batch/html_report_test.cpp holds the report to it). A number with
+// several entries (a failed row ahead of its point's, the number again later)
+// gives the page the first of them.
 void Document::entry(const ReportEntry& entry) {
   const std::string status = statusWord(entry);
   out_ += "<section class=\"report-point status-" + status + "\" data-nr=\"";
