@@ -23,7 +23,7 @@ namespace batch {
 
 enum class TextCode : std::uint8_t {
   None,      // no text: a row that did not fail, a point that is not weak
-  Verbatim,  // an argument taken as it is (Text::value)
+  Verbatim,  // a text taken as it is (Text::value): a field, a name, a system's words
 
   // The reasons of a failed row.
   NotANumber,
@@ -111,6 +111,11 @@ enum class TextCode : std::uint8_t {
   Count
 };
 
+struct Text;
+
+// A text taken as it is, in both languages.
+Text verbatim(std::string text);
+
 // A code with its arguments, one for each "{}" of its template in order (a weak
 // point's parts take its one "{}" together).
 //
@@ -168,15 +173,9 @@ struct Text {
 
  private:
   static Text argument(Text text) { return text; }
-  static Text argument(std::string text) {
-    Text verbatim;
-    verbatim.code = TextCode::Verbatim;
-    verbatim.value = std::move(text);
-    return verbatim;
-  }
+  static Text argument(std::string text) { return verbatim(std::move(text)); }
 };
 
-// A text taken as it is, in both languages.
 inline Text verbatim(std::string text) {
   Text made;
   made.code = TextCode::Verbatim;
