@@ -24,10 +24,10 @@ using namespace batch;
   std::abort();
 }
 
-// Every reason a row may fail with: the ones that name a field carry it, taken as it
-// is, and the others nothing.
+// Every reason a row may fail with: the ones that name a field carry it as their one
+// argument, taken as it is, and the others nothing.
 bool knownReason(const Text& reason) {
-  const bool namesAField = reason.args.size() == 1 && reason.args[0].code == TextCode::Verbatim;
+  const bool namesAField = reason.args.empty() && !reason.value.empty();
   switch (reason.code) {
     case TextCode::NotANumber:
     case TextCode::MissingField:
@@ -44,7 +44,7 @@ bool knownReason(const Text& reason) {
     case TextCode::FloatingOverflow:
     case TextCode::FloatingDivisionByZero:
     case TextCode::FloatingInvalid:
-      return reason.args.empty();
+      return reason.args.empty() && reason.value.empty();
     default:
       return false;
   }

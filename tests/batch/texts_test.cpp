@@ -91,6 +91,14 @@ TEST(Texts, EveryCodeInBothLanguagesWithItsArguments) {
     for (std::size_t k = 0; k < count; ++k) text.args.push_back(batch::verbatim(parts.at(k)));
     EXPECT_EQ(render(text, Language::English), filledWith(english, parts));
     EXPECT_EQ(render(text, Language::Polish), filledWith(polish, parts));
+    // A single argument made from a string is held apart from the others (a row's
+    // field costs no allocation of its own): it renders the same.
+    if (count == 1) {
+      const Text single(entry.code, parts[0]);
+      EXPECT_TRUE(single.args.empty());
+      EXPECT_EQ(render(single, Language::English), filledWith(english, parts));
+      EXPECT_EQ(render(single, Language::Polish), filledWith(polish, parts));
+    }
   }
 }
 
@@ -134,11 +142,10 @@ TEST(Texts, ArgumentsAreNeverTranslated) {
        Text(TextCode::CannotWrite, TextCode::StandardOutput, "Broken pipe"),
        "cannot write standard output: Broken pipe",
        "nie mo\u017cna zapisa\u0107 standardowe wyj\u015bcie: Broken pipe"},
-      {"weak for the angle alone",
-       Text(TextCode::Weak, Text(TextCode::WeakAngle, "190.0000", "gon")),
+      {"weak for the angle alone", Text(TextCode::Weak, Text(TextCode::WeakAngle, "190.0000 gon")),
        "weak: angle at P 190.0000 gon", "s\u0142aby: k\u0105t przy P 190.0000 gon"},
       {"weak for the angle and the check",
-       Text(TextCode::Weak, Text(TextCode::WeakAngle, "22.3875", "deg"),
+       Text(TextCode::Weak, Text(TextCode::WeakAngle, "22.3875 deg"),
             Text(TextCode::WeakCheck, "2399.2")),
        "weak: angle at P 22.3875 deg; check difference 2399.2 mm",
        "s\u0142aby: k\u0105t przy P 22.3875 deg; r\u00f3\u017cnica kontrolna 2399.2 mm"},

@@ -72,9 +72,12 @@ double millimetres(Extended metres) {
 }
 
 void addWeakness(Text& weak, Text why) {
-  if (why.empty()) return;
   if (weak.empty()) weak = TextCode::Weak;
   weak.args.push_back(std::move(why));
+}
+
+bool goodAngle(double gammaGon, const QualitySettings& settings) {
+  return gammaGon >= settings.minAngleGon && gammaGon <= 200.0 - settings.minAngleGon;
 }
 
 }  // namespace
@@ -163,9 +166,11 @@ Extended largestDistance(const std::vector<const Determination*>& group) {
 }
 
 Text angleWeakness(double gammaGon, const QualitySettings& settings) {
-  if (gammaGon >= settings.minAngleGon && gammaGon <= 200.0 - settings.minAngleGon) return {};
-  return Text(TextCode::WeakAngle, figureText(gonInWrittenUnit(gammaGon, settings.angles), 4),
-              std::string(writtenAngleUnit(settings.angles)));
+  if (goodAngle(gammaGon, settings)) return {};
+  // The figure and its unit are one argument: the unit is a symbol, the same in
+  // either language.
+  return Text(TextCode::WeakAngle, figureText(gonInWrittenUnit(gammaGon, settings.angles), 4) +
+                                       " " + writtenAngleUnit(settings.angles));
 }
 
 void combineDeterminations(const std::vector<const Determination*>& group,
@@ -178,15 +183,15 @@ void combineDeterminations(const std::vector<const Determination*>& group,
   for (const Determination* d : group)
     if (std::fabs(d->gammaGon - 100.0) > std::fabs(point.gammaGon - 100.0))
       point.gammaGon = d->gammaGon;
-  Text weak;
-  addWeakness(weak, angleWeakness(point.gammaGon, settings));
+  // The reasons go straight into the point: a good point makes no text at all.
+  if (!goodAngle(point.gammaGon, settings))
+    addWeakness(point.weak, angleWeakness(point.gammaGon, settings));
 
   if (n == 1) {
     point.xP = group[0]->data.xP;
     point.yP = group[0]->data.yP;
     point.hasAccuracy = group[0]->hasAccuracy;
     point.accuracy = group[0]->accuracy;
-    point.weak = std::move(weak);
     return;
   }
   const PlanePoint mean = meanOfDeterminations(group);
@@ -199,7 +204,7 @@ void combineDeterminations(const std::vector<const Determination*>& group,
   point.hasDiff = true;
   point.diffMm = millimetres(largest);
   if (extLess(extFromDouble(settings.maxDiffM), largest))
-    addWeakness(weak, Text(TextCode::WeakCheck, figureText(point.diffMm, 1)));
+    addWeakness(point.weak, Text(TextCode::WeakCheck, figureText(point.diffMm, 1)));
 
   // Independent determinations: the covariance of the mean is their sum over n^2.
   bool allAccuracy = true;
@@ -219,7 +224,6 @@ void combineDeterminations(const std::vector<const Determination*>& group,
     point.hasAccuracy = true;
   }
   clearExceptionFlags();
-  point.weak = std::move(weak);
 }
 
 }  // namespace batch

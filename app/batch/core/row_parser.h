@@ -65,12 +65,12 @@ struct RowLayout {
   AngleUnit angles = AngleUnit::Gon;
 };
 
-// True when `nr` reads back from the first field of a list line as itself (a row whose
-// number does not fails as UnfitForList). It must
+// True when `nr` reads back from the first field of a list line as itself. It must
 // not be empty, and it must hold no blank, tab or other control byte (they split the
 // field, or make it something else on the screen), no `#` (a comment starts there),
 // no `;` or `,` (either would change the separator the list's first line decides),
 // and must not start with the UTF-8 byte order mark (skipped before a first line).
+// A row for the list whose number does not fails as UnfitForList.
 bool fitsPointList(std::string_view nr);
 
 RowLayout defaultLayout(RowForm form);

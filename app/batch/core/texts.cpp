@@ -41,7 +41,7 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "niedozwolone dzia\u0142anie zmiennoprzecinkowe"},
     // A weak point: "weak: " and its parts, joined by "; ".
     {TextCode::Weak, "weak: {}", "s\u0142aby: {}"},
-    {TextCode::WeakAngle, "angle at P {} {}", "k\u0105t przy P {} {}"},
+    {TextCode::WeakAngle, "angle at P {}", "k\u0105t przy P {}"},
     {TextCode::WeakCheck, "check difference {} mm", "r\u00f3\u017cnica kontrolna {} mm"},
     // Notes and the messages about files.
     {TextCode::Summary, "{} rows read, {} points computed, {} weak, {} failed",
@@ -129,13 +129,20 @@ void appendJoined(std::string& out, const std::vector<Text>& parts, Language lan
   }
 }
 
+// The template of `code` in `language`; empty for no text.
+std::string_view templateOf(TextCode code, Language language) {
+  const std::size_t index = static_cast<std::size_t>(code);
+  if (index < FIRST_CODE || index >= static_cast<std::size_t>(TextCode::Count)) return {};
+  const CatalogueEntry& entry = CATALOGUE[index - FIRST_CODE];
+  return language == Language::Polish ? entry.polish : entry.english;
+}
+
 }  // namespace
 
 const char* textTemplate(TextCode code, Language language) {
-  const std::size_t index = static_cast<std::size_t>(code);
-  if (index < FIRST_CODE || index >= static_cast<std::size_t>(TextCode::Count)) return "";
-  const CatalogueEntry& entry = CATALOGUE[index - FIRST_CODE];
-  return language == Language::Polish ? entry.polish : entry.english;
+  // Every template is a string literal, ended by its NUL.
+  const std::string_view pattern = templateOf(code, language);
+  return pattern.empty() ? "" : pattern.data();
 }
 
 void appendText(std::string& out, const Text& text, Language language) {
@@ -143,17 +150,34 @@ void appendText(std::string& out, const Text& text, Language language) {
     out += text.value;
     return;
   }
-  std::string_view pattern = textTemplate(text.code, language);
+  std::string_view pattern = templateOf(text.code, language);
+  // A failed row's reason is written twice (into the results and on standard error):
+  // a template without arguments, or with one taken as it is, goes without a loop.
+  if (text.args.empty()) {
+    const std::size_t at = pattern.find(PLACEHOLDER);
+    if (at == std::string_view::npos) {
+      out += pattern;
+    } else {
+      out.append(pattern.data(), at);
+      out += text.value;
+      out.append(pattern.substr(at + PLACEHOLDER.size()));
+    }
+    return;
+  }
   std::size_t next = 0;
   for (std::size_t at = pattern.find(PLACEHOLDER); at != std::string_view::npos;
        at = pattern.find(PLACEHOLDER)) {
-    out += pattern.substr(0, at);
+    out.append(pattern.data(), at);
     pattern.remove_prefix(at + PLACEHOLDER.size());
     if (text.code == TextCode::Weak) {
       appendJoined(out, text.args, language);
       next = text.args.size();
     } else if (next < text.args.size()) {
-      appendText(out, text.args[next++], language);
+      const Text& argument = text.args[next++];
+      if (argument.code == TextCode::Verbatim)
+        out += argument.value;
+      else
+        appendText(out, argument, language);
     }
   }
   out += pattern;

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace batch {
 
 enum class TextCode : std::uint8_t {
   None,      // no text: a row that did not fail, a point that is not weak
-  Verbatim,  // an argument taken as it is (Text::value)
+  Verbatim,  // a text taken as it is (Text::value): a field, a name, a system's words
 
   // The reasons of a failed row.
   NotANumber,
@@ -110,26 +111,60 @@ enum class TextCode : std::uint8_t {
   Count
 };
 
+struct Text;
+
+// A text taken as it is, in both languages.
+Text verbatim(std::string text);
+
 // A code with its arguments, one for each "{}" of its template in order (a weak
-// point's take the one "{}" together). Most rows have no failure: an empty Text
-// holds no memory, and clearing one keeps what its arguments held for the next.
+// point's parts take its one "{}" together).
+//
+// What a row costs decides the layout. Most rows have no failure: an empty Text holds
+// no memory. A failed row's reason names at most one field: a code whose only
+// argument is a string keeps it in `value`, which costs no allocation of its own
+// (short fields fit the string itself). Other arguments are Texts in `args`.
 struct Text {
   TextCode code = TextCode::None;
-  std::string value;       // Verbatim: the text itself
-  std::vector<Text> args;  // the template's arguments
+  // Verbatim: the text itself; another code: its one argument, taken as it is, when
+  // `args` is empty.
+  std::string value;
+  std::vector<Text> args;  // the arguments otherwise, in the template's order
 
   Text() = default;
   // A code with its arguments: each a Text, or a string taken as it is.
   template <class... Arguments>
   Text(TextCode textCode, Arguments&&... arguments) : code(textCode) {
-    if constexpr (sizeof...(Arguments) > 0) {
+    if constexpr (sizeof...(Arguments) == 1 &&
+                  (std::is_convertible_v<Arguments&&, std::string> && ...)) {
+      value = std::string(std::forward<Arguments>(arguments)...);
+    } else if constexpr (sizeof...(Arguments) > 0) {
       args.reserve(sizeof...(Arguments));
       (args.push_back(argument(std::forward<Arguments>(arguments))), ...);
     }
   }
 
+  // No text holds nothing: `value` and `args` are empty whenever `code` is None. So
+  // no text over no text, the case of nearly every row, costs a comparison.
+  Text(const Text&) = default;
+  Text(Text&&) noexcept = default;
+  Text& operator=(const Text& other) {
+    if (code == TextCode::None && other.code == TextCode::None) return *this;
+    code = other.code;
+    value = other.value;
+    args = other.args;
+    return *this;
+  }
+  Text& operator=(Text&& other) noexcept {
+    if (code == TextCode::None && other.code == TextCode::None) return *this;
+    code = other.code;
+    value = std::move(other.value);
+    args = std::move(other.args);
+    return *this;
+  }
+
   bool empty() const { return code == TextCode::None; }
   void clear() {
+    if (code == TextCode::None) return;
     code = TextCode::None;
     value.clear();
     args.clear();
@@ -138,15 +173,9 @@ struct Text {
 
  private:
   static Text argument(Text text) { return text; }
-  static Text argument(std::string text) {
-    Text verbatim;
-    verbatim.code = TextCode::Verbatim;
-    verbatim.value = std::move(text);
-    return verbatim;
-  }
+  static Text argument(std::string text) { return verbatim(std::move(text)); }
 };
 
-// A text taken as it is, in both languages.
 inline Text verbatim(std::string text) {
   Text made;
   made.code = TextCode::Verbatim;
@@ -167,8 +196,8 @@ const char* textTemplate(TextCode code, Language language);
 // argument. The Polish template has as many as the English, in the same order.
 struct CatalogueEntry {
   TextCode code;
-  const char* english;
-  const char* polish;
+  std::string_view english;
+  std::string_view polish;
 };
 // Every code but None and Verbatim, in the order of TextCode.
 std::span<const CatalogueEntry> textCatalogue();
