@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/batch/system/input_files.h"
 #include "app/batch/core/row_compute.h"
 #include "app/batch/core/row_parser.h"
+#include "app/batch/system/input_files.h"
 
 namespace batch {
 

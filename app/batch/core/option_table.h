@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch/core/options.h"
+#include "app/batch/core/run_options.h"
 #include "app/batch/core/translations.h"
 
 namespace batch {

@@ -1,36 +1,15 @@
-// The command line of wciecie-batch.
+// The command line of wciecie-batch: read by the table of options (option_table.h)
+// into the run's options (run_options.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "app/batch/core/output_style.h"
-#include "app/batch/core/row_compute.h"
-#include "app/batch/core/row_parser.h"
-#include "app/batch/core/translations.h"
+#include "app/batch/core/run_options.h"
 #include "app/batch/core/texts.h"
+#include "app/batch/core/translations.h"
 
 namespace batch {
-
-struct Options {
-  std::vector<std::string> inputs;  // "-" is standard input; none: standard input
-  // Every --points list, merged; none: inline rows.
-  std::vector<std::string> pointsFiles;
-  std::string outputFile;  // empty: standard output
-  Format format = Format::List;
-  int decimals = 3;
-  bool decimalComma = false;  // CSV and TSV: ';' (CSV) and decimal commas, whatever the input
-  std::vector<int> columns;   // CSV and TSV: the table's columns picked, in order
-  std::string crs;            // GeoJSON: "EPSG:NNNN", or empty
-  Separator separator = Separator::Automatic;
-  QualitySettings quality;
-  int jobs = 0;  // 0: one per core
-  bool quiet = false;
-  bool help = false;
-  bool version = false;
-  bool hasLanguage = false;  // --lang given: it overrides the environment
-  Language language = Language::English;
-};
 
 // Reads the command line. On a problem returns false with `problem` set to the
 // text of the one-line usage error (without the program name and the hint).

@@ -18,6 +18,12 @@ enum class Language { English, Polish };
 void setEnvironmentLanguage(Language language);
 Language languageOfEnvironment();
 
+// A fixed text in both languages (the help's).
+struct TextPair {
+  const char* english;
+  const char* polish;
+};
+
 // The language chosen for this run (English until set).
 void setLanguage(Language language);
 Language language();

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "app/batch/core/texts.h"
 #include "app/batch/core/translations.h"
 #include "app/batch/system/terminal.h"
-#include "app/batch/core/texts.h"
 
 namespace batch {
 
