@@ -101,10 +101,14 @@ Header placeColumns(const std::vector<int>& named, std::vector<int>& position);
 Header readHeader(const std::vector<std::string_view>& fields, RowForm form, bool decimalComma,
                   RowLayout& layout);
 
-// One entry: the whole field must be a number of the program's grammar holding at
-// least one digit, at most NUMBER_TOKEN_MAX characters; a decimal comma is taken as
-// a point when `decimalComma`. The value is stored to double as the dialogue stores
-// an entry. Traps of the numeric environment pass through to the caller.
+// One entry. A field is a number of the grammar in numerics/number_text.h, except: a
+// digit must stand before the exponent (".", "-.", "+.e5" and "E5" are not numbers);
+// a field of more than NUMBER_TOKEN_MAX characters is not a number rather than cut to
+// that length; and with `decimalComma` every ',' is read as '.', so "1,5" and "1.5"
+// both read 1.5 but "1,5.0" and "1,5,0" are not numbers. The value is stored to double
+// as the dialogue stores an entry; one whose double is infinite or beyond the double
+// range is NotFinite, not a value. Traps of the numeric environment pass through to
+// the caller.
 enum class NumberStatus {
   Ok,
   NotANumber,
