@@ -298,42 +298,42 @@ TEST(OptionTable, EveryEntryComplete) {
   std::set<std::string_view> names;
   std::set<char> letters;
   std::set<int> lateRanks;
-  for (const OptionSpec& spec : optionTable()) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_TRUE(names.insert(spec.name).second) << "named twice";
-    if (spec.letter) {
-      EXPECT_TRUE(letters.insert(spec.letter).second) << "letter twice";
+  for (const OptionEntry& entry : optionTable()) {
+    SCOPED_TRACE(entry.name);
+    EXPECT_TRUE(names.insert(entry.name).second) << "named twice";
+    if (entry.letter) {
+      EXPECT_TRUE(letters.insert(entry.letter).second) << "letter twice";
     }
-    EXPECT_NE(spec.set, nullptr);
-    const bool takesValue = spec.kind != ValueKind::None;
+    EXPECT_NE(entry.set, nullptr);
+    const bool takesValue = entry.kind != ValueKind::None;
     for (Language language : LANGUAGES) {
-      const char* argument = in(spec.argument, language);
-      const char* help = in(spec.help, language);
+      const char* argument = in(entry.argument, language);
+      const char* help = in(entry.help, language);
       EXPECT_EQ(argument != nullptr && *argument != '\0', takesValue);
       ASSERT_NE(help, nullptr);
       EXPECT_NE(*help, '\0');
       EXPECT_TRUE(wellFormedUtf8(help));
       // Every word --help should name, named in the option's own text.
-      for (const OptionWord& word : spec.words) {
+      for (const OptionWord& word : entry.words) {
         if (!word.alias) {
           EXPECT_TRUE(holdsWord(help, word.word)) << word.word;
         }
       }
     }
-    EXPECT_EQ(spec.kind == ValueKind::Word, !spec.words.empty());
+    EXPECT_EQ(entry.kind == ValueKind::Word, !entry.words.empty());
     std::set<std::string_view> words;
-    for (const OptionWord& word : spec.words) {
+    for (const OptionWord& word : entry.words) {
       EXPECT_TRUE(words.insert(word.word).second) << word.word << " twice";
     }
-    if (spec.kind == ValueKind::Whole || spec.kind == ValueKind::Figure ||
-        spec.kind == ValueKind::Angle) {
-      EXPECT_LT(spec.low, spec.high);
+    if (entry.kind == ValueKind::Whole || entry.kind == ValueKind::Figure ||
+        entry.kind == ValueKind::Angle) {
+      EXPECT_LT(entry.low, entry.high);
     }
-    if (spec.kind == ValueKind::Angle || spec.kind == ValueKind::Columns) {
-      EXPECT_GT(spec.late, 0) << "read before --angles is known";
+    if (entry.kind == ValueKind::Angle || entry.kind == ValueKind::Columns) {
+      EXPECT_GT(entry.late, 0) << "read before --angles is known";
     }
-    if (spec.late) {
-      EXPECT_TRUE(lateRanks.insert(spec.late).second) << "late rank twice";
+    if (entry.late) {
+      EXPECT_TRUE(lateRanks.insert(entry.late).second) << "late rank twice";
     }
   }
 }
@@ -341,26 +341,26 @@ TEST(OptionTable, EveryEntryComplete) {
 // getopt_long is given every entry, as it is in the table, and its answers lead back
 // to the entry.
 TEST(OptionTable, GetoptArraysHoldEveryEntry) {
-  const std::span<const OptionSpec> table = optionTable();
+  const std::span<const OptionEntry> table = optionTable();
   const option* longOptions = getoptLongOptions();
   const std::string shortOptions = getoptShortOptions();
   ASSERT_EQ(shortOptions.substr(0, 1), ":");
   std::size_t letters = 0;
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const OptionSpec& spec = table[i];
-    SCOPED_TRACE(spec.name);
+    const OptionEntry& entry = table[i];
+    SCOPED_TRACE(entry.name);
     ASSERT_NE(longOptions[i].name, nullptr);
-    EXPECT_STREQ(longOptions[i].name, spec.name);
+    EXPECT_STREQ(longOptions[i].name, entry.name);
     EXPECT_EQ(longOptions[i].has_arg,
-              spec.kind == ValueKind::None ? no_argument : required_argument);
+              entry.kind == ValueKind::None ? no_argument : required_argument);
     EXPECT_EQ(longOptions[i].flag, nullptr);
-    EXPECT_EQ(optionOfGetopt(longOptions[i].val), &spec);
-    if (!spec.letter) continue;
+    EXPECT_EQ(optionOfGetopt(longOptions[i].val), &entry);
+    if (!entry.letter) continue;
     ++letters;
-    EXPECT_EQ(longOptions[i].val, spec.letter);
-    const std::size_t at = shortOptions.find(spec.letter, 1);
+    EXPECT_EQ(longOptions[i].val, entry.letter);
+    const std::size_t at = shortOptions.find(entry.letter, 1);
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(shortOptions.substr(at + 1, 1) == ":", spec.kind != ValueKind::None);
+    EXPECT_EQ(shortOptions.substr(at + 1, 1) == ":", entry.kind != ValueKind::None);
   }
   EXPECT_EQ(longOptions[table.size()].name, nullptr) << "the zero entry ends the array";
   EXPECT_EQ(shortOptions.size() - 1 - std::count(shortOptions.begin() + 1, shortOptions.end(), ':'),
@@ -373,25 +373,25 @@ TEST(OptionTable, GetoptArraysHoldEveryEntry) {
 // and names no option the table lacks.
 TEST(OptionTable, HelpNamesEveryOptionInBothLanguages) {
   std::set<std::string> options;
-  for (const OptionSpec& spec : optionTable()) {
-    options.insert(std::string("--") + spec.name);
-    if (spec.letter) options.insert(std::string("-") + spec.letter);
+  for (const OptionEntry& entry : optionTable()) {
+    options.insert(std::string("--") + entry.name);
+    if (entry.letter) options.insert(std::string("-") + entry.letter);
   }
   for (Language language : LANGUAGES) {
     SCOPED_TRACE(language == Language::Polish ? "Polish" : "English");
     const std::string help = helpText(language);
     EXPECT_TRUE(wellFormedUtf8(help));
     EXPECT_EQ(optionsNamed(help), options);
-    for (const OptionSpec& spec : optionTable()) {
+    for (const OptionEntry& entry : optionTable()) {
       std::string names = "\n  ";
-      if (spec.letter) names += std::string("-") + spec.letter + ", ";
-      names += std::string("--") + spec.name;
-      if (spec.kind != ValueKind::None) names += std::string(" ") + in(spec.argument, language);
+      if (entry.letter) names += std::string("-") + entry.letter + ", ";
+      names += std::string("--") + entry.name;
+      if (entry.kind != ValueKind::None) names += std::string(" ") + in(entry.argument, language);
       // A line of its own starts with the option's names, and the first line of its
       // text follows them after blanks.
       const std::size_t at = help.find(names + " ");
       ASSERT_NE(at, std::string::npos) << names;
-      const std::string_view text = in(spec.help, language);
+      const std::string_view text = in(entry.help, language);
       const std::string_view firstLine = text.substr(0, text.find('\n'));
       const std::size_t start = help.find_first_not_of(" \n", at + names.size());
       EXPECT_EQ(help.substr(start, firstLine.size()), firstLine) << names;

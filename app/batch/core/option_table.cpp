@@ -34,7 +34,7 @@ constexpr OptionWord LANGUAGES[] = {
 
 constexpr TextPair FILE_ARGUMENT = {"FILE", "PLIK"};
 
-constexpr OptionSpec OPTIONS[] = {
+constexpr OptionEntry OPTIONS[] = {
     {
         .name = "points",
         .argument = FILE_ARGUMENT,
@@ -245,13 +245,13 @@ const TextPair HELP_FOOT = {
     "Zobacz wciecie-batch(1).\n",
 };
 
-std::span<const OptionSpec> optionTable() {
+std::span<const OptionEntry> optionTable() {
   return OPTIONS;
 }
 
-const OptionSpec* optionNamed(std::string_view name) {
-  for (const OptionSpec& spec : OPTIONS)
-    if (spec.name == name) return &spec;
+const OptionEntry* optionNamed(std::string_view name) {
+  for (const OptionEntry& entry : OPTIONS)
+    if (entry.name == name) return &entry;
   return nullptr;
 }
 
@@ -259,9 +259,10 @@ const option* getoptLongOptions() {
   static const std::vector<option> options = [] {
     std::vector<option> made;
     for (std::size_t i = 0; i < std::size(OPTIONS); ++i) {
-      const OptionSpec& spec = OPTIONS[i];
-      made.push_back({spec.name, spec.kind == ValueKind::None ? no_argument : required_argument,
-                      nullptr, spec.letter ? spec.letter : FIRST_LONG_ONLY + static_cast<int>(i)});
+      const OptionEntry& entry = OPTIONS[i];
+      made.push_back({entry.name, entry.kind == ValueKind::None ? no_argument : required_argument,
+                      nullptr,
+                      entry.letter ? entry.letter : FIRST_LONG_ONLY + static_cast<int>(i)});
     }
     made.push_back({nullptr, 0, nullptr, 0});
     return made;
@@ -272,23 +273,23 @@ const option* getoptLongOptions() {
 const char* getoptShortOptions() {
   static const std::string letters = [] {
     std::string made = ":";
-    for (const OptionSpec& spec : OPTIONS) {
-      if (!spec.letter) continue;
-      made += spec.letter;
-      if (spec.kind != ValueKind::None) made += ':';
+    for (const OptionEntry& entry : OPTIONS) {
+      if (!entry.letter) continue;
+      made += entry.letter;
+      if (entry.kind != ValueKind::None) made += ':';
     }
     return made;
   }();
   return letters.c_str();
 }
 
-const OptionSpec* optionOfGetopt(int c) {
+const OptionEntry* optionOfGetopt(int c) {
   if (c >= FIRST_LONG_ONLY && c < FIRST_LONG_ONLY + static_cast<int>(std::size(OPTIONS))) {
-    const OptionSpec& spec = OPTIONS[c - FIRST_LONG_ONLY];
-    return spec.letter ? nullptr : &spec;
+    const OptionEntry& entry = OPTIONS[c - FIRST_LONG_ONLY];
+    return entry.letter ? nullptr : &entry;
   }
-  for (const OptionSpec& spec : OPTIONS)
-    if (spec.letter && spec.letter == c) return &spec;
+  for (const OptionEntry& entry : OPTIONS)
+    if (entry.letter && entry.letter == c) return &entry;
   return nullptr;
 }
 

@@ -46,7 +46,7 @@ struct OptionValue {
   std::vector<int> columns;  // Columns
 };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;     // the long name, without "--"
   char letter = 0;      // the short name, or 0
   TextPair argument{};  // the value's name in --help; none with ValueKind::None
@@ -63,10 +63,10 @@ struct OptionSpec {
 };
 
 // Every option, in the order of --help.
-std::span<const OptionSpec> optionTable();
+std::span<const OptionEntry> optionTable();
 
 // The option of that long name; null for none.
-const OptionSpec* optionNamed(std::string_view name);
+const OptionEntry* optionNamed(std::string_view name);
 
 // The texts of --help before the options' lines and after them.
 extern const TextPair HELP_HEAD;
@@ -79,6 +79,6 @@ const option* getoptLongOptions();
 const char* getoptShortOptions();
 
 // The entry of the option getopt_long returned `c` for; null for anything else.
-const OptionSpec* optionOfGetopt(int c);
+const OptionEntry* optionOfGetopt(int c);
 
 }  // namespace batch

@@ -89,8 +89,8 @@ std::string optionName(const char* argument) {
 }
 
 // One of the option's words, exactly.
-bool readWord(const OptionSpec& spec, std::string_view text, int& value) {
-  for (const OptionWord& word : spec.words)
+bool readWord(const OptionEntry& entry, std::string_view text, int& value) {
+  for (const OptionWord& word : entry.words)
     if (text == word.word) {
       value = word.value;
       return true;
@@ -98,24 +98,24 @@ bool readWord(const OptionSpec& spec, std::string_view text, int& value) {
   return false;
 }
 
-// The value of `spec` as its kind reads it; `unit` is that of --angles.
-bool readValue(const OptionSpec& spec, const char* text, AngleUnit unit, OptionValue& value) {
+// The value of `entry` as its kind reads it; `unit` is that of --angles.
+bool readValue(const OptionEntry& entry, const char* text, AngleUnit unit, OptionValue& value) {
   value.text = text ? text : "";
-  switch (spec.kind) {
+  switch (entry.kind) {
     case ValueKind::None:
     case ValueKind::Text:
       return true;
     case ValueKind::Name:
       return !value.text.empty();
     case ValueKind::Whole:
-      return readInteger(text, static_cast<int>(spec.low), static_cast<int>(spec.high),
+      return readInteger(text, static_cast<int>(entry.low), static_cast<int>(entry.high),
                          value.whole);
     case ValueKind::Figure:
-      return readFigure(text, spec.low, spec.high, value.number);
+      return readFigure(text, entry.low, entry.high, value.number);
     case ValueKind::Angle:
-      return readAngleFigure(text, unit, spec.low, spec.high, value.number);
+      return readAngleFigure(text, unit, entry.low, entry.high, value.number);
     case ValueKind::Word:
-      return readWord(spec, value.text, value.word);
+      return readWord(entry, value.text, value.word);
     case ValueKind::Columns:
       return readColumns(value.text, unit, value.columns);
     case ValueKind::Crs:
@@ -141,14 +141,14 @@ constexpr std::size_t HELP_GAP = 2;
 bool parseOptions(int argc, char** argv, Options& options, Text& problem) {
   opterr = 0;
   optind = 0;  // 0: getopt starts afresh, whatever an earlier parse left behind
-  const std::span<const OptionSpec> table = optionTable();
+  const std::span<const OptionEntry> table = optionTable();
   const option* const longOptions = getoptLongOptions();
   int index = -1;
   // The values of the late options, by entry: read after the others, in the unit of
   // --angles wherever it stands. The last one given counts.
   std::vector<const char*> lateValues(table.size(), nullptr);
-  const auto lateValue = [&](const OptionSpec& spec) -> const char*& {
-    return lateValues[static_cast<std::size_t>(&spec - table.data())];
+  const auto lateValue = [&](const OptionEntry& entry) -> const char*& {
+    return lateValues[static_cast<std::size_t>(&entry - table.data())];
   };
   for (;;) {
     index = -1;
@@ -164,8 +164,8 @@ bool parseOptions(int argc, char** argv, Options& options, Text& problem) {
       problem = Text(TextCode::NeedsValue, optionName(argv[optind - 1]));
       return false;
     }
-    const OptionSpec* spec = optionOfGetopt(c);
-    if (!spec) {
+    const OptionEntry* entry = optionOfGetopt(c);
+    if (!entry) {
       // An unknown option, or a known one given a value it takes none of: getopt names
       // a short one in optopt, and a known one by its letter there; a long one, unknown
       // (optopt 0) or long-only (optopt beyond the chars), is the argument it stopped at.
@@ -175,27 +175,27 @@ bool parseOptions(int argc, char** argv, Options& options, Text& problem) {
         problem = Text(TextCode::UnknownOption, optionName(argv[optind - 1]));
       return false;
     }
-    if (spec->late) {
-      lateValue(*spec) = optarg;
+    if (entry->late) {
+      lateValue(*entry) = optarg;
       continue;
     }
     OptionValue value;
-    if (!readValue(*spec, optarg, options.quality.angles, value)) return bad();
-    spec->set(options, value);
+    if (!readValue(*entry, optarg, options.quality.angles, value)) return bad();
+    entry->set(options, value);
   }
-  std::vector<const OptionSpec*> late;
-  for (const OptionSpec& spec : table)
-    if (lateValue(spec)) late.push_back(&spec);
+  std::vector<const OptionEntry*> late;
+  for (const OptionEntry& entry : table)
+    if (lateValue(entry)) late.push_back(&entry);
   std::sort(late.begin(), late.end(),
-            [](const OptionSpec* a, const OptionSpec* b) { return a->late < b->late; });
-  for (const OptionSpec* spec : late) {
-    const char* text = lateValue(*spec);
+            [](const OptionEntry* a, const OptionEntry* b) { return a->late < b->late; });
+  for (const OptionEntry* entry : late) {
+    const char* text = lateValue(*entry);
     OptionValue value;
-    if (!readValue(*spec, text, options.quality.angles, value)) {
-      problem = Text(TextCode::BadValue, "--" + std::string(spec->name), text);
+    if (!readValue(*entry, text, options.quality.angles, value)) {
+      problem = Text(TextCode::BadValue, "--" + std::string(entry->name), text);
       return false;
     }
-    spec->set(options, value);
+    entry->set(options, value);
   }
   for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[i]);
   return checkFormOptions(options, problem);
@@ -208,7 +208,7 @@ Text outputName(const Options& options) {
 
 Language chosenLanguage(int argc, char** argv) {
   Language chosen = languageOfEnvironment();
-  const OptionSpec& lang = *optionNamed("lang");
+  const OptionEntry& lang = *optionNamed("lang");
   const std::string longName = std::string("--") + lang.name;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -229,14 +229,14 @@ std::string helpText(Language language) {
     return std::string_view(language == Language::Polish ? text.polish : text.english);
   };
   std::string help(in(HELP_HEAD));
-  for (const OptionSpec& spec : optionTable()) {
+  for (const OptionEntry& entry : optionTable()) {
     std::string names = "  ";
-    if (spec.letter) names += {'-', spec.letter, ',', ' '};
+    if (entry.letter) names += {'-', entry.letter, ',', ' '};
     names += "--";
-    names += spec.name;
-    if (spec.kind != ValueKind::None) {
+    names += entry.name;
+    if (entry.kind != ValueKind::None) {
       names += ' ';
-      names += in(spec.argument);
+      names += in(entry.argument);
     }
     help += names;
     // Names too wide for the column have their text start on the next line.
@@ -246,7 +246,7 @@ std::string helpText(Language language) {
     else
       help.append(HELP_COLUMN - width, ' ');
     // The text keeps its own line breaks; each further line starts at the column.
-    std::string_view text = in(spec.help);
+    std::string_view text = in(entry.help);
     for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;
          text.remove_prefix(end + 1)) {
       help += text.substr(0, end);
