@@ -2,12 +2,13 @@
 // matter (controls, DEL, C1 controls, malformed UTF-8) and the cut at 40 bytes with
 // a character of each length straddling it; then the input file's name in the real
 // program's messages.
+#include "app/batch/core/quoted_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/batch/core/quoted_text.h"
 #include "batch_run.h"
 
 namespace {
