@@ -1,13 +1,14 @@
 // Rows into points without the program: consecutive rows of one number are one
 // point, a failed row is passed on at once, a point keeps a bounded number of
 // determinations, and the counts of the summary follow.
+#include "app/batch/core/point_grouping.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/batch/core/point_grouping.h"
 #include "numerics/extended_arithmetic.h"
 
 namespace {
