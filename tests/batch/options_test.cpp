@@ -162,10 +162,11 @@ TEST(Options, JustBeyondEveryRangeIsRefused) {
       {{"--lang", "polski"}, "bad value for --lang: polski"},
       {{"--decimals"}, "option --decimals needs a value"},
       {{"--colour"}, "unknown option --colour"},
-      // A value given to an option that takes none: getopt names the option by its
-      // letter, and a long-only one by the argument.
-      {{"--quiet=1"}, "unknown option -q"},
-      {{"--decimal-comma=yes"}, "unknown option --decimal-comma"},
+      // A value given to an option that takes none, by its whole name or a beginning:
+      // named as that, whatever the C library's getopt would say.
+      {{"--quiet=1"}, "option --quiet takes no value"},
+      {{"--decimal-comma=yes"}, "option --decimal-comma takes no value"},
+      {{"--qui=1"}, "option --quiet takes no value"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));

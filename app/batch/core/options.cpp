@@ -88,6 +88,36 @@ std::string optionName(const char* argument) {
   return name;
 }
 
+// The entry a long option's argument names, as getopt finds it: the whole name, or
+// the one name it begins.
+const OptionEntry* longOptionNamed(std::string_view argument) {
+  if (!argument.starts_with("--")) return nullptr;
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  const OptionEntry* found = nullptr;
+  int begun = 0;
+  for (const OptionEntry& entry : optionTable()) {
+    const std::string_view full = entry.name;
+    if (full == name) return &entry;
+    if (!name.empty() && full.starts_with(name)) {
+      found = &entry;
+      ++begun;
+    }
+  }
+  return begun == 1 ? found : nullptr;
+}
+
+// A known long option that takes no value given one (--quiet=1): named as that. The
+// getopts of the C libraries say it differently (glibc names a letter or nothing,
+// mingw-w64 says a value is missing), so the argument itself is read.
+bool givenUnwantedValue(const char* argument, Text& problem) {
+  const std::string_view text = argument;
+  if (text.find('=') == std::string_view::npos) return false;
+  const OptionEntry* entry = longOptionNamed(text);
+  if (!entry || entry->kind != ValueKind::None) return false;
+  problem = Text(TextCode::TakesNoValue, "--" + std::string(entry->name));
+  return true;
+}
+
 // One of the option's words, exactly.
 bool readWord(const OptionEntry& entry, std::string_view text, int& value) {
   for (const OptionWord& word : entry.words)
@@ -160,15 +190,15 @@ bool parseOptions(int argc, char** argv, Options& options, Text& problem) {
       problem = Text(TextCode::BadValue, given, optarg);
       return false;
     };
+    if ((c == ':' || c == '?') && givenUnwantedValue(argv[optind - 1], problem)) return false;
     if (c == ':') {
       problem = Text(TextCode::NeedsValue, optionName(argv[optind - 1]));
       return false;
     }
     const OptionEntry* entry = optionOfGetopt(c);
     if (!entry) {
-      // An unknown option, or a known one given a value it takes none of: getopt names
-      // a short one in optopt, and a known one by its letter there; a long one, unknown
-      // (optopt 0) or long-only (optopt beyond the chars), is the argument it stopped at.
+      // An unknown option: getopt names a short one in optopt; a long one (optopt 0) is
+      // the argument it stopped at.
       if (optopt > 0 && optopt <= UCHAR_MAX)
         problem = Text(TextCode::UnknownOption, std::string("-") + static_cast<char>(optopt));
       else

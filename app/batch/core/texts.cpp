@@ -66,6 +66,7 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::TryHelp, " (try --help)", " (zobacz --help)"},
     {TextCode::BadValue, "bad value for {}: {}", "z\u0142a warto\u015b\u0107 {}: {}"},
     {TextCode::NeedsValue, "option {} needs a value", "opcja {} wymaga warto\u015bci"},
+    {TextCode::TakesNoValue, "option {} takes no value", "opcja {} nie przyjmuje warto\u015bci"},
     {TextCode::UnknownOption, "unknown option {}", "nieznana opcja {}"},
     {TextCode::DecimalCommaMisplaced, "--decimal-comma is for --format csv or tsv",
      "--decimal-comma dotyczy tylko --format csv lub tsv"},

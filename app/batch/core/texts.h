@@ -68,6 +68,7 @@ enum class TextCode : std::uint8_t {
   TryHelp,
   BadValue,
   NeedsValue,
+  TakesNoValue,
   UnknownOption,
   DecimalCommaMisplaced,
   ColumnsMisplaced,
