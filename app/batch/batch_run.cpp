@@ -72,6 +72,14 @@ void BatchRun::process(std::vector<Input>& inputs) {
   for (Input& input : inputs) {
     processInput(input);
     closeInput(input);
+    if (!refusal_.empty()) {
+      // The rows before stay as a run without workers would have written them; no
+      // summary follows, and the workers stop before the caller ends the run.
+      drain();
+      pool_.reset();
+      progress_.clear();
+      return;
+    }
   }
   drain();
   groups_.finish();
@@ -130,6 +138,7 @@ void BatchRun::processInput(Input& input) {
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
     if (!layout.decided && decideLayout(input, number, content, layout)) continue;
+    if (!refusal_.empty()) break;
     if (parallel) {
       if (!chunk_) chunk_ = takeChunk(input, layout);
       chunk_->lines.push_back({chunk_->text.size(), content.size(), number});
@@ -192,11 +201,21 @@ bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::strin
     }
   }
   splitFields(content, layout.separator, fields_);
-  const Header header = readHeader(fields_, form, layout.decimalComma, layout.layout);
-  if (header == Header::DefaultOrder) {
+  Text note;
+  const Header header = readHeader(fields_, form, layout.decimalComma, layout.layout, note);
+  const std::string place = escapedText(input.name) + ":" + std::to_string(number) + ": ";
+  if (header == Header::Noted) {
+    // After the reports of the rows before, as a run without workers has them.
+    drain();
     progress_.clear();
-    writeNote(Text(TextCode::DefaultOrder, defaultOrder(form)),
-              escapedText(input.name) + ":" + std::to_string(number) + ": ");
+    writeNote(note, place);
+  }
+  // Commas split the first row only by a guess when they could be decimal commas;
+  // a header, --separator or a decimal point tells.
+  if (header == Header::None && options_.separator == Separator::Automatic &&
+      layout.separator == Separator::Comma && commaRowIsAmbiguous(fields_, form)) {
+    refusal_ = Text(TextCode::CommaMayBeDecimal, std::to_string(fields_.size()));
+    refusalPlace_ = place;
   }
   return header != Header::None;
 }

@@ -32,6 +32,10 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   bool summarise();
   // An input broke off: the results are incomplete.
   bool readFailed() const { return readFailed_; }
+  // An input that cannot be read without a guess stopped the run before its rows:
+  // the problem and its place (FILE:LINE: ), a usage error. Empty otherwise.
+  const Text& refusal() const { return refusal_; }
+  const std::string& refusalPlace() const { return refusalPlace_; }
 
  private:
   void processInput(Input& input);
@@ -67,6 +71,8 @@ class BatchRun : private GroupListener, private ControlPointLookup {
 
   std::uint64_t totalBytes_ = 0, doneBytes_ = 0;
   bool readFailed_ = false;
+  Text refusal_;
+  std::string refusalPlace_;
 
   bool workersTried_ = false;
   Chunk* chunk_ = nullptr;

@@ -82,6 +82,10 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
 
   BatchRun fieldBook(options, std::move(known), *sink);
   fieldBook.process(inputs);
+  if (!fieldBook.refusal().empty()) {
+    sink->abandon();
+    usageError(fieldBook.refusal(), fieldBook.refusalPlace());
+  }
   const bool allRows = fieldBook.summarise();
   if (fieldBook.readFailed()) {
     // An input that broke off: the results are incomplete, FILE keeps what it held.

@@ -246,16 +246,17 @@ TEST_F(AngleUnitsTest, RowsReadThroughTheUnit) {
   layout.angles = AngleUnit::Degree;
   std::vector<std::string_view> fields{"m_beta", "m_alpha", "beta", "alpha", "nr",
                                        "xa",     "ya",      "xb",   "yb"};
-  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
+  Text note;
+  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout, note), Header::Named);
   EXPECT_EQ(layout.angles, AngleUnit::Degree);
-  // A first row whose only number fields are angles in D-MM-SS, well formed or not,
-  // is a row, never a header in the default order.
+  // A first line with a column's name where a number belongs, and an angle in
+  // D-MM-SS there too, well formed or not, is a row, never a header.
   for (const char* alpha : {"12-30-00", "12-75-00"}) {
     RowLayout reference = defaultLayout(RowForm::Reference);
     reference.angles = AngleUnit::Dms;
-    EXPECT_EQ(
-        readHeader({"201", "101", "102", alpha, "10-00-00"}, RowForm::Reference, false, reference),
-        Header::None)
+    EXPECT_EQ(readHeader({"201", "101", "102", "alfa", alpha}, RowForm::Reference, false, reference,
+                         note),
+              Header::None)
         << alpha;
   }
   RowInput row;

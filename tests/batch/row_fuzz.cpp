@@ -149,7 +149,9 @@ void fuzzRow(const std::uint8_t* data, std::size_t size) {
           RowLayout layout = defaultLayout(form);
           layout.numbersMustFitList = numbersMustFitList;
           layout.angles = angles;
-          if (readHeader(fields, form, separator != Separator::Comma, layout) == Header::Named)
+          Text note;
+          if (readHeader(fields, form, separator != Separator::Comma, layout, note) ==
+              Header::Named)
             continue;
           checkRow(line, fields, layout, separator != Separator::Comma);
         }

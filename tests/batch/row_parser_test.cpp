@@ -123,6 +123,11 @@ TEST_F(RowParserTest, SeparatorOfTheFirstLine) {
       {"101 5000,00 5000,00 212,40 osnowa", LIST_SHAPE, Separator::Blank},
       {"101,5000.00,5000.00", LIST_SHAPE, Separator::Comma},
       {"101\t5000,00\t5000,00", LIST_SHAPE, Separator::Tab},
+      // Every column of a row split at its commas: as many fields as a row takes.
+      {"1,5000.0,5000.0,5300.0,5400.0,60.0,55.0,10.0,10.0", inline_, Separator::Comma},
+      {"1,5000.0,5000.0,5300.0,5400.0,60.0,55.0,10.0,10.0,1", inline_, Separator::Blank},
+      {"201,101,102,46.5841,101.0569,10.0,10.0", reference, Separator::Comma},
+      {"201,101,102,46.5841,101.0569,10.0,10.0,1", reference, Separator::Blank},
   };
   for (const SeparatorCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -163,6 +168,13 @@ TEST_F(RowParserTest, ColumnNames) {
       {"punkt", ColumnName::Nr},
       {"Point", ColumnName::Nr},
       {"ID", ColumnName::Nr},
+      {"Nr punktu", ColumnName::Nr},
+      {"NR PKT", ColumnName::Nr},
+      {"Nr. pkt.", ColumnName::Nr},
+      {"nr_pkt", ColumnName::Nr},
+      {"Numer  punktu", ColumnName::Nr},
+      {"Nazwa punktu", ColumnName::Nr},
+      {"Pkt nr", ColumnName::Nr},
       {"XA [m]", ColumnName::XA},
       {"yb m", ColumnName::YB},
       {"Alfa", ColumnName::Alpha},
@@ -198,101 +210,239 @@ TEST_F(RowParserTest, ColumnNames) {
   }
 }
 
-TEST_F(RowParserTest, HeaderNamesEveryColumnOnce) {
-  RowLayout layout = defaultLayout(RowForm::Inline);
-  std::vector<std::string_view> fields{"Beta", "NR", "kąt α [g]", "xa", "ya", "xb", "yb"};
-  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
-  EXPECT_EQ(layout.position[BETA], 0);
-  EXPECT_EQ(layout.position[NR], 1);
-  EXPECT_EQ(layout.position[ALPHA], 2);
-  EXPECT_EQ(layout.position[M_ALPHA], -1);
-  // Names of another form, or a name twice: known names that place no column.
-  fields = {"nr", "a", "b", "alpha", "beta", "xa", "ya"};
-  EXPECT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::DefaultOrder);
-  fields = {"nr", "a", "b", "alpha", "beta"};
-  EXPECT_EQ(readHeader(fields, RowForm::Reference, false, layout), Header::Named);
-  fields = {"nr", "xa", "xa", "yb", "alfa", "beta", "xb"};
-  EXPECT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::DefaultOrder);
-  // Known names keep their places; the unknown ones take the columns left, in order.
-  fields = {"Nr", "alfa", "beta", "X_A", "Y_A", "X_B", "Y_B"};
-  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::DefaultOrder);
-  const int expected[COLUMN_COUNT] = {0, 3, 4, 5, 6, -1, -1, 1, 2, 7, 8};
-  for (int column = 0; column < COLUMN_COUNT; ++column) {
-    SCOPED_TRACE(column);
-    EXPECT_EQ(layout.position[column], expected[column]);
-  }
-  RowInput row;
-  parseRow({"1", "60", "55", "5000", "5000", "5300", "5400", "10", "10"}, layout, false, row);
-  EXPECT_TRUE(row.failure.empty()) << english(row.failure);
-  EXPECT_EQ(row.alpha, 60);
-  EXPECT_EQ(row.xA, 5000);
-  EXPECT_EQ(row.yB, 5400);
-  EXPECT_TRUE(row.hasSigma);
-}
-
-// A first line with no number where a row has numbers is a header; one with some
-// numbers is a row, which fails if it is mistyped. Unknown names keep the default
-// order when their count fits.
-TEST_F(RowParserTest, HeaderIsALineWithoutNumbers) {
+// A first line is a header only when a field where a row has a number names a column
+// of the form and none of those fields reads as a number. Anything else is a row,
+// which fails with its reason if it is mistyped: nothing vanishes as a "header".
+TEST_F(RowParserTest, FirstLineIsAHeaderOnlyWhenItNamesColumns) {
   struct HeaderCase {
     std::vector<std::string_view> fields;
     RowForm form;
-    bool decimalComma;
+    AngleUnit angles;
     Header header;
   };
+  const RowForm I = RowForm::Inline, R = RowForm::Reference;
+  const AngleUnit gon = AngleUnit::Gon;
   const HeaderCase cases[] = {
-      {{"1", "5000", "5000", "5300", "5400", "60", "55"}, RowForm::Inline, false, Header::None},
-      {{"1", "5000", "5000", "5300", "5400", "6O", "55"}, RowForm::Inline, false, Header::None},
-      {{"1", "5000,5", "X", "Y", "Z", "W", "V"}, RowForm::Inline, true, Header::None},
-      {{"1", "1e99999", "X", "Y", "Z", "W", "V"}, RowForm::Inline, false, Header::None},
-      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1", "B1"},
-       RowForm::Inline,
-       false,
-       Header::DefaultOrder},
-      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1", "B1", "sA", "sB"},
-       RowForm::Inline,
-       false,
-       Header::DefaultOrder},
-      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1"}, RowForm::Inline, false, Header::None},
-      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1", "B1", "sA", "sB", "uwagi"},
-       RowForm::Inline,
-       false,
-       Header::None},
-      {{"201", "101", "102", "kat1", "kat2"}, RowForm::Reference, false, Header::DefaultOrder},
-      {{"201", "101", "102", "46,5", "kat2"}, RowForm::Reference, true, Header::None},
-      {{"nr", "xa", "ya"}, RowForm::Inline, false, Header::Named},
+      // Rows: numbers where a row has them, or no name of the form there.
+      {{"1", "5000", "5000", "5300", "5400", "60", "55"}, I, gon, Header::None},
+      {{"1", "5000", "5000", "5300", "5400", "6O", "55"}, I, gon, Header::None},
+      {{"1", "5000,5", "X", "Y", "Z", "W", "V"}, I, gon, Header::None},
+      {{"1", "1e99999", "X", "Y", "Z", "W", "V"}, I, gon, Header::None},
+      // Both angles mistyped, a D-MM-SS row in a gon book, a line of garbage.
+      {{"2006", "1001", "1002", "37,89.93", "78.77.41"}, R, gon, Header::None},
+      {{"201", "101", "102", "46-35-02", "101-03-05"}, R, gon, Header::None},
+      {{"qwe", "rty", "uio", "asd", "fgh", "jkl", "zxc"}, I, gon, Header::None},
+      {{"qwe", "rty", "uio", "asd", "fgh"}, R, gon, Header::None},
+      // Station names that are column names: in the places of names by reference,
+      // and of the other form's columns inline.
+      {{"2006", "A", "B", "37,89.93", "78.77.41"}, R, gon, Header::None},
+      {{"2006", "A", "B", "37,89.93", "78.77.41"}, I, gon, Header::None},
+      {{"2006", "X", "Y", "37,89.93", "78.77.41", "h", "kod"}, I, gon, Header::None},
+      // Names unknown throughout but for the number's.
+      {{"Pkt", "X_A", "Y_A", "X_B", "Y_B", "A1", "B1"}, I, gon, Header::None},
+      {{"Nr", "A", "B", "kat1", "kat2"}, R, gon, Header::None},
+      // A name where a number belongs, and a number too.
+      {{"1", "alfa", "5000", "5300", "5400", "60", "55"}, I, gon, Header::None},
+      {{"201", "101", "102", "beta", "12-30-00"}, R, AngleUnit::Dms, Header::None},
+      {{"201", "101", "102", "beta", "12-75-00"}, R, AngleUnit::Dms, Header::None},
+      // Headers.
+      {{"nr", "xa", "ya"}, I, gon, Header::Named},
+      {{"Beta", "NR", "k\xC4\x85t \xCE\xB1 [g]", "xa", "ya", "xb", "yb"}, I, gon, Header::Named},
+      {{"Nr punktu", "XA", "YA", "XB", "YB", "alfa", "beta"}, I, gon, Header::Named},
+      {{"nr", "Stanowisko A", "SB", "alfa", "beta", "m_alfa", "m_beta"}, R, gon, Header::Named},
+      {{"nr", "a", "b", "alfa", "beta"}, R, AngleUnit::Dms, Header::Named},
+      {{"Pkt", "Beta", "X_A", "Y_A", "X_B", "Y_B", "A1"}, I, gon, Header::Noted},
+      {{"nr", "a", "b", "alpha", "beta"}, I, gon, Header::Noted},
+      {{"Nr", "Cel", "Stan", "alfa", "beta"}, R, gon, Header::Noted},
   };
   for (const HeaderCase& c : cases) {
-    SCOPED_TRACE(std::string(c.fields[0]) + " " + std::string(c.fields[1]));
+    std::string shown;
+    for (std::string_view f : c.fields) shown += std::string(f) + " ";
+    SCOPED_TRACE(shown + (c.form == I ? "inline" : "by reference"));
     RowLayout layout = defaultLayout(c.form);
     layout.numbersMustFitList = true;
+    layout.angles = c.angles;
     layout.position[NR] = 5;  // overwritten by any header
-    EXPECT_EQ(readHeader(c.fields, c.form, c.decimalComma, layout), c.header);
-    if (c.header == Header::DefaultOrder) {
-      const RowLayout expected = defaultLayout(c.form);
-      for (int column = 0; column < COLUMN_COUNT; ++column)
-        EXPECT_EQ(layout.position[column], expected.position[column]);
-      EXPECT_TRUE(layout.numbersMustFitList);
+    Text note;
+    EXPECT_EQ(readHeader(c.fields, c.form, false, layout, note), c.header);
+    EXPECT_EQ(note.empty(), c.header != Header::Noted) << english(note);
+    EXPECT_TRUE(layout.numbersMustFitList);
+    EXPECT_EQ(layout.angles, c.angles);
+    if (c.header == Header::None) {
+      EXPECT_EQ(layout.position[NR], 5);
+    }
+  }
+  // With decimal commas too: `37,89.93` is no number either way.
+  RowLayout layout = defaultLayout(RowForm::Reference);
+  Text note;
+  EXPECT_EQ(readHeader({"2006", "1001", "1002", "37,89.93", "78.77.41"}, RowForm::Reference, true,
+                       layout, note),
+            Header::None);
+  EXPECT_EQ(readHeader({"1", "46,5", "kat2", "alfa", "beta"}, RowForm::Inline, true, layout, note),
+            Header::None);
+}
+
+// A header's fields feed the columns their names are known for; the required columns
+// no name covers take the unknown names left to right; m_alpha and m_beta are taken
+// by their names alone. The note names every field that did not feed its own
+// name's column, and what became of it.
+TEST_F(RowParserTest, HeaderColumnsByNameAndTheNoteOnTheRest) {
+  struct PlaceCase {
+    std::vector<std::string_view> fields;
+    RowForm form;
+    // Fields of nr xa ya xb yb a b alpha beta m_alpha m_beta (-1: none).
+    int position[COLUMN_COUNT];
+    const char* note;
+  };
+  const RowForm I = RowForm::Inline, R = RowForm::Reference;
+  const PlaceCase cases[] = {
+      {{"nr", "xa", "ya", "xb", "yb", "alfa", "beta", "kod", "wys"},
+       I,
+       {0, 1, 2, 3, 4, -1, -1, 5, 6, -1, -1},
+       "header columns: \"kod\" not read; \"wys\" not read"},
+      {{"Pkt", "Beta", "X_A", "Y_A", "X_B", "Y_B", "A1"},
+       I,
+       {0, 2, 3, 4, 5, -1, -1, 6, 1, -1, -1},
+       "header columns: \"X_A\" read as xa; \"Y_A\" read as ya; \"X_B\" read as xb; \"Y_B\" "
+       "read as yb; \"A1\" read as alpha"},
+      {{"Nr pkt", "alfa", "beta", "X_A", "Y_A", "X_B", "Y_B", "m_alfa", "mβ", "uwagi"},
+       I,
+       {0, 3, 4, 5, 6, -1, -1, 1, 2, 7, 8},
+       "header columns: \"X_A\" read as xa; \"Y_A\" read as ya; \"X_B\" read as xb; \"Y_B\" "
+       "read as yb; \"uwagi\" not read"},
+      // Unknown names feed no m_ column, however many are left.
+      {{"nr", "xa", "ya", "xb", "yb", "alfa", "beta", "s1", "s2"},
+       I,
+       {0, 1, 2, 3, 4, -1, -1, 5, 6, -1, -1},
+       "header columns: \"s1\" not read; \"s2\" not read"},
+      // A name repeated, and the other form's names, feed nothing: a column left
+      // without a name is a missing field of every row.
+      {{"nr", "xa", "xa", "yb", "alfa", "beta", "xb"},
+       I,
+       {0, 1, -1, 6, 3, -1, -1, 4, 5, -1, -1},
+       "header columns: \"xa\" not read"},
+      {{"nr", "a", "b", "alpha", "beta", "sa"},
+       I,
+       {0, -1, -1, -1, -1, -1, -1, 3, 4, -1, -1},
+       "header columns: \"a\" not read; \"b\" not read; \"sa\" not read"},
+      {{"Nr", "Cel", "Stan", "alfa", "beta", "", "m_beta"},
+       R,
+       {0, -1, -1, -1, -1, 1, 2, 3, 4, -1, 6},
+       "header columns: \"Cel\" read as a; \"Stan\" read as b; \"\" not read"},
+      {{"nr", "B", "A", "Beta", "Alpha"}, R, {0, -1, -1, -1, -1, 2, 1, 4, 3, -1, -1}, ""},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fields[0]) + " " + std::string(c.fields[1]) + " " +
+                 std::string(c.fields[2]));
+    RowLayout layout = defaultLayout(c.form);
+    Text note;
+    ASSERT_NE(readHeader(c.fields, c.form, false, layout, note), Header::None);
+    EXPECT_EQ(english(note), c.note);
+    for (int column = 0; column < COLUMN_COUNT; ++column) {
+      SCOPED_TRACE(column);
+      EXPECT_EQ(layout.position[column], c.position[column]);
+    }
+    EXPECT_EQ(layout.fieldCount, static_cast<int>(c.fields.size()));
+  }
+}
+
+// What a header made of the columns decides each row: the point code and the height
+// of a field book exported with its list columns are no standard deviations, a row
+// longer than its header has a field without a name, and a column no name covers is
+// missing from every row.
+TEST_F(RowParserTest, RowsReadByTheirHeader) {
+  struct RowCase {
+    std::vector<std::string_view> header;
+    std::vector<std::string_view> fields;
+    const char* failure;
+    bool hasSigma;
+  };
+  const RowCase cases[] = {
+      {{"nr", "xa", "ya", "xb", "yb", "alfa", "beta", "kod", "wys"},
+       {"1", "5000", "5000", "5300", "5400", "60", "55", "12", "215,3"},
+       "",
+       false},
+      {{"nr", "xa", "ya", "xb", "yb", "alfa", "beta", "kod", "wys"},
+       {"1", "5000", "5000", "5300", "5400", "60", "55", "12", "215,3", "1"},
+       "too many fields",
+       false},
+      {{"nr", "alfa", "beta", "X_A", "Y_A", "X_B", "Y_B", "m_alfa", "m_beta"},
+       {"1", "60", "55", "5000", "5000", "5300", "5400", "10", "20"},
+       "",
+       true},
+      {{"nr", "xa", "ya", "xb", "yb", "alpha"},
+       {"1", "5000", "5000", "5300", "5400", "60"},
+       "missing field: beta",
+       false},
+      {{"nr", "xa", "xa", "yb", "alfa", "beta", "xb"},
+       {"1", "5000", "5000", "5400", "60", "55", "5300"},
+       "missing field: ya",
+       false},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fields.size()) + " fields under " +
+                 std::to_string(c.header.size()));
+    RowLayout layout = defaultLayout(RowForm::Inline);
+    Text note;
+    ASSERT_NE(readHeader(c.header, RowForm::Inline, true, layout, note), Header::None);
+    RowInput row;
+    parseRow(c.fields, layout, true, row);
+    EXPECT_EQ(english(row.failure), c.failure);
+    if (!row.failure.empty()) continue;
+    EXPECT_EQ(row.hasSigma, c.hasSigma);
+    EXPECT_EQ(row.alpha, 60);
+    EXPECT_EQ(row.beta, 55);
+    EXPECT_EQ(row.xA, 5000);
+    EXPECT_EQ(row.yB, 5400);
+    if (c.hasSigma) {
+      EXPECT_EQ(row.sigmaAlpha, 10);
+      EXPECT_EQ(row.sigmaBeta, 20);
     }
   }
 }
 
-TEST_F(RowParserTest, HeaderWithoutARequiredColumnFailsEachRow) {
-  RowLayout layout;
-  std::vector<std::string_view> fields{"nr", "xa", "ya", "xb", "yb", "alpha"};
-  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
-  RowInput row;
-  fields = {"1", "5000", "5000", "5300", "5400", "60"};
-  parseRow(fields, layout, false, row);
-  EXPECT_EQ(english(row.failure), "missing field: beta");
-}
-
-// A point list's header names nr x y [h] [code] in any order; its lines are then
-// read by it, with the decimal comma of any separator but the comma.
+// A point list's header names nr x y [h] [code] in any order, x or y where a line
+// has its coordinates; its lines are then read by it, with the decimal comma of any
+// separator but the comma.
 TEST_F(RowParserTest, PointListHeader) {
+  struct ListCase {
+    std::vector<std::string_view> fields;
+    Header header;
+    int nr, x, y;
+    const char* note;
+  };
+  const ListCase cases[] = {
+      {{"Kod", "Y [m]", "H", "Nr", "x [m]"}, Header::Named, 3, 4, 1, ""},
+      {{"Nr", "X", "Y"}, Header::Named, 0, 1, 2, ""},
+      {{"Nr", "X"}, Header::Named, 0, 1, -1, ""},
+      {{"Nr", "X", "Y", "X"}, Header::Noted, 0, 1, 2, "header columns: \"X\" not read"},
+      {{"Uwagi", "Y", "X", "Numer"}, Header::Noted, 3, 2, 1, "header columns: \"Uwagi\" not read"},
+      {{"Punkt", "Xp", "Y", "Opis", "Wys"},
+       Header::Noted,
+       0,
+       1,
+       2,
+       "header columns: \"Xp\" read as x; \"Opis\" not read"},
+      // Where a list line has its coordinates: numbers, or names of no list column.
+      {{"101", "5000", "Y"}, Header::None, 0, 1, 2, ""},
+      {{"Punkt", "Xp", "Yp", "Opis"}, Header::None, 0, 1, 2, ""},
+      {{"101", "A", "B"}, Header::None, 0, 1, 2, ""},
+      {{"101", "xa", "ya"}, Header::None, 0, 1, 2, ""},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fields[0]) + " " + std::string(c.fields[1]));
+    ListLayout layout;
+    Text note;
+    EXPECT_EQ(readListHeader(c.fields, false, layout, note), c.header);
+    EXPECT_EQ(english(note), c.note);
+    EXPECT_EQ(layout.nr, c.nr);
+    EXPECT_EQ(layout.x, c.x);
+    EXPECT_EQ(layout.y, c.y);
+  }
   ListLayout layout;
+  Text note;
   std::vector<std::string_view> fields{"Kod", "Y [m]", "H", "Nr", "x [m]"};
-  ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
+  ASSERT_EQ(readListHeader(fields, false, layout, note), Header::Named);
   ListPoint point;
   EXPECT_TRUE(
       readListPoint("osnowa;5000,25;212;101;6000,5;;", Separator::Semicolon, layout, fields, point)
@@ -305,23 +455,46 @@ TEST_F(RowParserTest, PointListHeader) {
   EXPECT_TRUE(
       readListPoint("k,5000.25,212,101,6000,5", Separator::Comma, layout, fields, point).empty());
   EXPECT_EQ(point.x, 6000);
-  fields = {"Nr", "X", "Y"};
-  ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
-  fields = {"Nr", "X", "Y", "X"};
-  EXPECT_EQ(readListHeader(fields, false, layout), Header::DefaultOrder);
-  EXPECT_EQ(layout.x, 1);
-  fields = {"Uwagi", "Y", "X", "Numer"};
-  EXPECT_EQ(readListHeader(fields, false, layout), Header::DefaultOrder);
-  EXPECT_EQ(layout.nr, 3);
-  EXPECT_EQ(layout.x, 2);
-  EXPECT_EQ(layout.y, 1);
-  fields = {"101", "5000", "Y"};
-  EXPECT_EQ(readListHeader(fields, false, layout), Header::None);
   // A header that names no y leaves every line without one.
   fields = {"Nr", "X"};
-  ASSERT_EQ(readListHeader(fields, false, layout), Header::Named);
+  ASSERT_EQ(readListHeader(fields, false, layout, note), Header::Named);
   EXPECT_EQ(english(readListPoint("101 5000 5000", Separator::Blank, layout, fields, point)),
             "a known point needs nr x y");
+}
+
+// A comma-separated first row with two fields more than a row needs, and no decimal
+// point where a row has numbers, may be a row with two decimal commas: the run does
+// not guess.
+TEST_F(RowParserTest, CommaRowsThatMayHoldDecimalCommas) {
+  struct CommaCase {
+    const char* line;
+    RowForm form;
+    bool ambiguous;
+  };
+  const RowForm I = RowForm::Inline, R = RowForm::Reference;
+  const CommaCase cases[] = {
+      {"1,5000,5000,5300,5400,60,5,55,5", I, true},
+      {"1,5000,5000,5300,5400,60,5,55", I, true},
+      {"1,5000,5000,5300,5400,60,55", I, false},
+      {"1,5000,5000,5300,5400,60.5,55.5", I, false},
+      {"1,5000,5000,5300,5400,60,5,55,5,1", I, false},
+      {"1,5000,5000,5300,5400,60,55,10.0,10", I, false},
+      {"1.5,5000,5000,5300,5400,60,5,55,5", I, true},
+      {"1,5000,5000,5300,5400,60,5,55,5,,,", I, true},
+      {"201,101,102,46,5841,101,0569", R, true},
+      {"201,101,102,46,5,101", R, true},
+      {"201,101,102,46,5,101", I, false},
+      {"201,101,102,46,101", R, false},
+      {"201,101.5,102.5,46,5841,101,0569", R, true},
+      {"201,101,102,46.5841,101.0569,10,10", R, false},
+      {"201,101,102,46,5841,101,0569,1", R, false},
+  };
+  std::vector<std::string_view> fields;
+  for (const CommaCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    splitFields(c.line, Separator::Comma, fields);
+    EXPECT_EQ(commaRowIsAmbiguous(fields, c.form), c.ambiguous);
+  }
 }
 
 // For list output a row whose number would not read back from a point list fails,
@@ -350,7 +523,8 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
   RowLayout layout = defaultLayout(RowForm::Inline);
   layout.numbersMustFitList = true;
   std::vector<std::string_view> fields{"NR", "XA", "YA", "XB", "YB", "ALPHA", "BETA"};
-  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout), Header::Named);
+  Text note;
+  ASSERT_EQ(readHeader(fields, RowForm::Inline, false, layout, note), Header::Named);
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.nr);
     fields = {c.nr, "5000", "5000", "5300", "5400", "x", "55"};

@@ -6,21 +6,21 @@
 
 namespace batch {
 
+namespace {
+
+// A list's columns as a header names them; h and code are taken by name alone.
+constexpr FormColumn LIST_HEADER[] = {
+    {ColumnName::Nr, "nr", true}, {ColumnName::X, "x", true},        {ColumnName::Y, "y", true},
+    {ColumnName::H, "h", false},  {ColumnName::Code, "code", false},
+};
+
+}  // namespace
+
 Header readListHeader(const std::vector<std::string_view>& fields, bool decimalComma,
-                      ListLayout& layout) {
-  if (fields.empty() || !holdsNoNumber(fields, LIST_SHAPE, decimalComma)) return Header::None;
-  constexpr ColumnName LIST_COLUMNS[] = {ColumnName::Nr, ColumnName::X, ColumnName::Y,
-                                         ColumnName::H, ColumnName::Code};
-  std::vector<int> named;
-  for (std::string_view field : fields) {
-    const ColumnName name = columnNamed(field);
-    int k = 0;
-    while (k < 5 && LIST_COLUMNS[k] != name) ++k;
-    named.push_back(k < 5 ? k : -1);
-  }
-  std::vector<int> position(5);
-  const Header header = placeColumns(named, position);
-  if (header == Header::DefaultOrder && fields.size() < LIST_SHAPE.least) return Header::None;
+                      ListLayout& layout, Text& note) {
+  if (!isHeader(fields, LIST_HEADER, LIST_SHAPE, decimalComma, AngleUnit::Gon)) return Header::None;
+  std::vector<int> position;
+  const Header header = placeColumns(fields, LIST_HEADER, position, note);
   layout = ListLayout{position[0], position[1], position[2]};
   return header;
 }

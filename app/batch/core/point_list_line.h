@@ -23,12 +23,12 @@ struct ListLayout {
   int nr = 0, x = 1, y = 2;
 };
 inline constexpr LineShape LIST_SHAPE{3, SIZE_MAX, 0x6u};
-inline constexpr char LIST_DEFAULT_ORDER[] = "nr x y h code";
 
-// The fields of a list's first line as a header (see readHeader): named `nr x y
-// [h] [code]` in any order, or names not known, taken in the default order.
+// The fields of a list's first line as a header (see readHeader): it names `nr x y
+// [h] [code]` in any order, x or y where a line has its coordinates. Unknown names
+// stand for nr, x and y where those are not named, as `note` says.
 Header readListHeader(const std::vector<std::string_view>& fields, bool decimalComma,
-                      ListLayout& layout);
+                      ListLayout& layout, Text& note);
 
 // Reads the content of one list line (no line end, no comment; not blank) split by
 // `separator`, a decimal comma taken wherever that is not a comma. Returns the

@@ -43,36 +43,6 @@ bool isDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The column a header name stands for in the rows (COLUMN_COUNT: none of theirs).
-Column rowColumn(ColumnName name) {
-  switch (name) {
-    case ColumnName::Nr:
-      return NR;
-    case ColumnName::XA:
-      return XA;
-    case ColumnName::YA:
-      return YA;
-    case ColumnName::XB:
-      return XB;
-    case ColumnName::YB:
-      return YB;
-    case ColumnName::A:
-      return A;
-    case ColumnName::B:
-      return B;
-    case ColumnName::Alpha:
-      return ALPHA;
-    case ColumnName::Beta:
-      return BETA;
-    case ColumnName::MAlpha:
-      return M_ALPHA;
-    case ColumnName::MBeta:
-      return M_BETA;
-    default:
-      return COLUMN_COUNT;
-  }
-}
-
 bool isNumberField(const LineShape& shape, std::size_t i) {
   return i < 32 && (shape.numberFieldMask >> i & 1u) != 0;
 }
@@ -163,15 +133,6 @@ RowLayout defaultLayout(RowForm form) {
   return layout;
 }
 
-std::string defaultOrder(RowForm form) {
-  std::string names;
-  forEachColumn(form, [&](Column c) {
-    if (!names.empty()) names += ' ';
-    names += COLUMN_NAMES[c];
-  });
-  return names;
-}
-
 LineShape rowShape(RowForm form) {
   // Every field but the point numbers is a number.
   if (form == RowForm::Inline) return {7, 9, 0x1FEu};
@@ -193,53 +154,107 @@ bool holdsNoNumber(const std::vector<std::string_view>& fields, const LineShape&
   return true;
 }
 
-Header placeColumns(const std::vector<int>& named, std::vector<int>& position) {
-  for (int& p : position) p = -1;
-  std::vector<int> unknown;
-  for (std::size_t i = 0; i < named.size(); ++i) {
-    const int k = named[i];
-    if (k >= 0 && position[static_cast<std::size_t>(k)] < 0)
+namespace {
+
+// The column of `columns` named `name` (-1: none of them).
+int columnOf(std::span<const FormColumn> columns, ColumnName name) {
+  if (name == ColumnName::Unknown) return -1;
+  for (std::size_t k = 0; k < columns.size(); ++k)
+    if (columns[k].name == name) return static_cast<int>(k);
+  return -1;
+}
+
+// The columns of a row form as a header names them, in the form's default order.
+constexpr FormColumn INLINE_HEADER[] = {
+    {ColumnName::Nr, "nr", true},         {ColumnName::XA, "xa", true},
+    {ColumnName::YA, "ya", true},         {ColumnName::XB, "xb", true},
+    {ColumnName::YB, "yb", true},         {ColumnName::Alpha, "alpha", true},
+    {ColumnName::Beta, "beta", true},     {ColumnName::MAlpha, "m_alpha", false},
+    {ColumnName::MBeta, "m_beta", false},
+};
+constexpr FormColumn REFERENCE_HEADER[] = {
+    {ColumnName::Nr, "nr", true},         {ColumnName::A, "a", true},
+    {ColumnName::B, "b", true},           {ColumnName::Alpha, "alpha", true},
+    {ColumnName::Beta, "beta", true},     {ColumnName::MAlpha, "m_alpha", false},
+    {ColumnName::MBeta, "m_beta", false},
+};
+
+}  // namespace
+
+bool isHeader(const std::vector<std::string_view>& fields, std::span<const FormColumn> columns,
+              const LineShape& shape, bool decimalComma, AngleUnit angles) {
+  bool names = false;
+  for (std::size_t i = 0; i < fields.size() && !names; ++i)
+    names = isNumberField(shape, i) && columnOf(columns, columnNamed(fields[i])) >= 0;
+  return names && holdsNoNumber(fields, shape, decimalComma, angles);
+}
+
+Header placeColumns(const std::vector<std::string_view>& fields,
+                    std::span<const FormColumn> columns, std::vector<int>& position, Text& note) {
+  position.assign(columns.size(), -1);
+  // Each field's column: by its name, or (unknown names) one a name does not cover.
+  constexpr int UNKNOWN = -2;
+  std::vector<int> fed(fields.size(), -1);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const ColumnName name = columnNamed(fields[i]);
+    const int k = columnOf(columns, name);
+    if (k >= 0 && position[static_cast<std::size_t>(k)] < 0) {
       position[static_cast<std::size_t>(k)] = static_cast<int>(i);
-    else
-      unknown.push_back(static_cast<int>(i));
+      fed[i] = k;
+    } else if (name == ColumnName::Unknown) {
+      fed[i] = UNKNOWN;
+    }
   }
-  if (unknown.empty()) return Header::Named;
-  // The fields of unknown names, then those after the header's last, take the
-  // columns left in order: all names unknown is the default order.
-  std::size_t u = 0;
-  int beyond = static_cast<int>(named.size());
-  for (int& p : position)
-    if (p < 0) p = u < unknown.size() ? unknown[u++] : beyond++;
-  return Header::DefaultOrder;
+  std::vector<bool> byName(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) byName[i] = fed[i] >= 0;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    if (!columns[k].required || position[k] >= 0) continue;
+    while (next < fields.size() && fed[next] != UNKNOWN) ++next;
+    if (next == fields.size()) break;
+    position[k] = static_cast<int>(next);
+    fed[next] = static_cast<int>(k);
+  }
+  note = Text(TextCode::HeaderColumns);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (byName[i]) continue;
+    if (fed[i] >= 0)
+      note.args.push_back(Text(TextCode::ColumnReadAs, quotedField(fields[i]),
+                               std::string(columns[static_cast<std::size_t>(fed[i])].shown)));
+    else
+      note.args.push_back(Text(TextCode::ColumnNotRead, quotedField(fields[i])));
+  }
+  if (!note.args.empty()) return Header::Noted;
+  note.clear();
+  return Header::Named;
 }
 
 Header readHeader(const std::vector<std::string_view>& fields, RowForm form, bool decimalComma,
-                  RowLayout& layout) {
-  const LineShape shape = rowShape(form);
-  if (fields.empty() || !holdsNoNumber(fields, shape, decimalComma, layout.angles))
-    return Header::None;
-  std::vector<Column> columns;
-  forEachColumn(form, [&](Column c) { columns.push_back(c); });
-  std::vector<int> named;
-  for (std::string_view field : fields) {
-    const Column column = rowColumn(columnNamed(field));
-    int k = 0;
-    while (k < static_cast<int>(columns.size()) && columns[static_cast<std::size_t>(k)] != column)
-      ++k;
-    named.push_back(k < static_cast<int>(columns.size()) ? k : -1);
-  }
-  std::vector<int> position(columns.size());
-  const Header header = placeColumns(named, position);
-  if (header == Header::DefaultOrder && (fields.size() < shape.least || fields.size() > shape.most))
-    return Header::None;
+                  RowLayout& layout, Text& note) {
+  const std::span<const FormColumn> columns = form == RowForm::Inline
+                                                  ? std::span<const FormColumn>(INLINE_HEADER)
+                                                  : std::span<const FormColumn>(REFERENCE_HEADER);
+  if (!isHeader(fields, columns, rowShape(form), decimalComma, layout.angles)) return Header::None;
+  std::vector<int> position;
+  const Header header = placeColumns(fields, columns, position, note);
   const bool numbersMustFitList = layout.numbersMustFitList;
   const AngleUnit angles = layout.angles;
   layout = defaultLayout(form);
   layout.numbersMustFitList = numbersMustFitList;
   layout.angles = angles;
-  for (std::size_t k = 0; k < columns.size(); ++k) layout.position[columns[k]] = position[k];
-  if (header == Header::Named) layout.fieldCount = static_cast<int>(fields.size());
+  std::size_t k = 0;
+  forEachColumn(form, [&](Column c) { layout.position[c] = position[k++]; });
+  layout.fieldCount = static_cast<int>(fields.size());
   return header;
+}
+
+bool commaRowIsAmbiguous(const std::vector<std::string_view>& fields, RowForm form) {
+  const LineShape shape = rowShape(form);
+  // Two fields more than a row needs: room for the two angles written 60,5.
+  if (fields.size() <= shape.least || fields.size() > shape.most) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (isNumberField(shape, i) && fields[i].find('.') != std::string_view::npos) return false;
+  return true;
 }
 
 NumberRead readNumber(std::string_view field, bool decimalComma) {

@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/batch/core/angle_units.h"
+#include "app/batch/core/column_names.h"
 #include "app/batch/core/texts.h"
 
 namespace batch {
@@ -75,31 +77,55 @@ bool fitsPointList(std::string_view nr);
 
 RowLayout defaultLayout(RowForm form);
 LineShape rowShape(RowForm form);
-// The column names in the default order, for a note: `nr xa ya ...`.
-std::string defaultOrder(RowForm form);
 
-// True when no field at a number position of `shape` holds a number: such a first
-// line is a header. A mistyped first row, with some numbers, is none. An angle
+// True when no field at a number position of `shape` holds a number. An angle
 // written in `angles` (D-MM-SS with dms, even a malformed one) counts as a number.
 bool holdsNoNumber(const std::vector<std::string_view>& fields, const LineShape& shape,
                    bool decimalComma, AngleUnit angles = AngleUnit::Gon);
 
-// A header names its columns (each a column of the form, once; any order), or some
-// of its names are not known but its field count fits the form: the columns it does
-// not name are then taken in the default order, which is the whole default order
-// when it names none, and the caller notes that.
-enum class Header { None, Named, DefaultOrder };
+// One column of a form as a header names it: the name it is known by, the name a
+// note calls it, and whether a row needs it.
+struct FormColumn {
+  ColumnName name;
+  const char* shown;
+  bool required;
+};
 
-// Places a header's fields into a form's columns, `position[k]` the field of its
-// k-th column in the default order: `named[i]` is the column field i names (-1:
-// none of the form's), and fields of names unknown or repeated take the columns
-// left, in order. Named when every field names a column of its own.
-Header placeColumns(const std::vector<int>& named, std::vector<int>& position);
+// What a first line is. None: a row (a mistyped first row, with no name where a
+// row has numbers, fails as a row). Named: a header whose every field names a
+// column of the form, once. Noted: a header with fields that do not, which a note
+// accounts for.
+enum class Header { None, Named, Noted };
+
+// A first line is a header only when a field at a number position of `shape` names
+// a column of `columns` and none of those fields reads as a number. Names of
+// stations (`A`, `X`) at the places of a row's names, and names of the other form's
+// columns, make no header.
+bool isHeader(const std::vector<std::string_view>& fields, std::span<const FormColumn> columns,
+              const LineShape& shape, bool decimalComma, AngleUnit angles);
+
+// Places a header's fields into `columns`: `position[k]` is the field of the k-th
+// column (-1: none). A field feeds the column its name is known for. The required
+// columns that no name covers then take the fields of unknown names, left to right;
+// an optional column is fed by its name alone. A field left over, a name repeated
+// and a name known for a column of another form feed nothing. `note` gets a part
+// for each field that did not feed its own name's column (HeaderColumns): what
+// became of it. Named when there is none.
+Header placeColumns(const std::vector<std::string_view>& fields,
+                    std::span<const FormColumn> columns, std::vector<int>& position, Text& note);
 
 // Reads the first row line's fields as a header: sets `layout`'s columns from it
-// (its numbersMustFitList and angles stay) unless it is none.
+// (its numbersMustFitList and angles stay) unless it is none. A row longer than the
+// header has a field without a name: too many fields. `note` is set when the
+// header is Noted.
 Header readHeader(const std::vector<std::string_view>& fields, RowForm form, bool decimalComma,
-                  RowLayout& layout);
+                  RowLayout& layout, Text& note);
+
+// A comma-separated first row that cannot be told from one with decimal commas:
+// 8 or 9 fields inline (6 or 7 by reference), and no number field with a decimal
+// point. `1,5000,5000,5300,5400,60,5,55,5` is nine fields, or seven with the angles
+// 60,5 and 55,5: the program does not choose.
+bool commaRowIsAmbiguous(const std::vector<std::string_view>& fields, RowForm form);
 
 // One entry. A field is a number of the grammar in numerics/number_text.h, except: a
 // digit must stand before the exponent (".", "-.", "+.e5" and "E5" are not numbers);

@@ -52,9 +52,10 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "liczone jeden po drugim"},
     {TextCode::SomeWorkerThreads, "only {} of {} worker threads could be started",
      "uda\u0142o si\u0119 uruchomi\u0107 tylko {} z {} w\u0105tk\u00f3w roboczych"},
-    {TextCode::DefaultOrder,
-     "column names not known; the columns not named in the default order: {}",
-     "nieznane nazwy kolumn; kolumny bez nazwy w domy\u015blnej kolejno\u015bci: {}"},
+    // The note on a header: its parts, one a column, joined by "; ".
+    {TextCode::HeaderColumns, "header columns: {}", "kolumny nag\u0142\u00f3wka: {}"},
+    {TextCode::ColumnReadAs, "\"{}\" read as {}", "\u201e{}\u201d czytana jako {}"},
+    {TextCode::ColumnNotRead, "\"{}\" not read", "\u201e{}\u201d pomini\u0119ta"},
     {TextCode::CannotRead, "cannot read {}: {}", "nie mo\u017cna odczyta\u0107 {}: {}"},
     {TextCode::CannotWrite, "cannot write {}: {}", "nie mo\u017cna zapisa\u0107 {}: {}"},
     {TextCode::StandardOutput, "standard output", "standardowe wyj\u015bcie"},
@@ -74,6 +75,12 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "--columns dotyczy tylko --format csv lub tsv"},
     {TextCode::CrsMisplaced, "--crs is for --format geojson",
      "--crs dotyczy tylko --format geojson"},
+    {TextCode::CommaMayBeDecimal,
+     "{} fields split at commas, none with a decimal point: a comma may be a decimal comma; "
+     "give --separator , if every comma separates fields",
+     "{} p\u00f3l rozdzielonych przecinkami, \u017cadne z kropk\u0105 dziesi\u0119tn\u0105: "
+     "przecinek mo\u017ce by\u0107 dziesi\u0119tny; podaj --separator , je\u015bli ka\u017cdy "
+     "przecinek rozdziela pola"},
     // The words of the HTML report.
     {TextCode::ReportTitle, "Forward intersections", "Wci\u0119cia k\u0105towe w prz\u00f3d"},
     {TextCode::FieldBooks, "Field books", "Dzienniki pomiarowe"},
@@ -122,7 +129,7 @@ constexpr bool inCodeOrder() {
 }
 static_assert(inCodeOrder(), "the catalogue holds every code once, in the order of TextCode");
 
-// The arguments of a weak point, each a part of its own.
+// The arguments of a weak point, or of a header's note, each a part of its own.
 void appendJoined(std::string& out, const std::vector<Text>& parts, Language language) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += WEAK_JOIN;
@@ -170,7 +177,7 @@ void appendText(std::string& out, const Text& text, Language language) {
        at = pattern.find(PLACEHOLDER)) {
     out.append(pattern.data(), at);
     pattern.remove_prefix(at + PLACEHOLDER.size());
-    if (text.code == TextCode::Weak) {
+    if (text.code == TextCode::Weak || text.code == TextCode::HeaderColumns) {
       appendJoined(out, text.args, language);
       next = text.args.size();
     } else if (next < text.args.size()) {

@@ -55,7 +55,10 @@ enum class TextCode : std::uint8_t {
   Summary,
   NoWorkerThread,
   SomeWorkerThreads,
-  DefaultOrder,
+  // What a header made of its columns: the note and its parts, one a column.
+  HeaderColumns,
+  ColumnReadAs,
+  ColumnNotRead,
   CannotRead,
   CannotWrite,
   StandardOutput,
@@ -73,6 +76,7 @@ enum class TextCode : std::uint8_t {
   DecimalCommaMisplaced,
   ColumnsMisplaced,
   CrsMisplaced,
+  CommaMayBeDecimal,
 
   // The words of the HTML report.
   ReportTitle,
@@ -117,8 +121,8 @@ struct Text;
 // A text taken as it is, in both languages.
 Text verbatim(std::string text);
 
-// A code with its arguments, one for each "{}" of its template in order (a weak
-// point's parts take its one "{}" together).
+// A code with its arguments, one for each "{}" of its template in order (the parts
+// of a weak point, or of a header's note, take its one "{}" together).
 //
 // What a row costs decides the layout. Most rows have no failure: an empty Text holds
 // no memory. A failed row's reason names at most one field: a code whose only
@@ -185,8 +189,9 @@ inline Text verbatim(std::string text) {
 }
 
 // Appends `text` in `language` to `out`: the template with each "{}" replaced by its
-// argument (Verbatim's value, a nested text rendered in the same language); a weak
-// point's parts joined by "; ". An empty text appends nothing.
+// argument (Verbatim's value, a nested text rendered in the same language); the
+// parts of a weak point, and of a header's note, joined by "; ". An empty text
+// appends nothing.
 void appendText(std::string& out, const Text& text, Language language);
 std::string render(const Text& text, Language language);
 

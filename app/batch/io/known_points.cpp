@@ -46,10 +46,10 @@ void loadList(const std::string& name, PointMap& points) {
       decided = true;
       separator = detectSeparator(content, LIST_SHAPE);
       splitFields(content, separator, fields);
-      const Header header = readListHeader(fields, separator != Separator::Comma, layout);
-      if (header == Header::DefaultOrder)
-        writeNote(Text(TextCode::DefaultOrder, LIST_DEFAULT_ORDER),
-                  escapedText(name) + ":" + std::to_string(number) + ": ");
+      Text note;
+      const Header header = readListHeader(fields, separator != Separator::Comma, layout, note);
+      if (header == Header::Noted)
+        writeNote(note, escapedText(name) + ":" + std::to_string(number) + ": ");
       if (header != Header::None) continue;
     }
     ListPoint point;
