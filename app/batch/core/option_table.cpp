@@ -108,9 +108,11 @@ constexpr OptionEntry OPTIONS[] = {
         .words = SEPARATORS,
         .set = [](Options& o, const OptionValue& v) { o.separator = Separator(v.word); },
         .help = {"of the input: ';', ',', tab or space (default: decided by\n"
-                 "its first line)",
+                 "its first line; a ',' row of whole numbers with room for\n"
+                 "decimal commas needs it)",
                  "wej\u015bcia: ';', ',', tab lub space (domy\u015blnie: wed\u0142ug\n"
-                 "jego pierwszego wiersza)"},
+                 "jego pierwszego wiersza; wiersz ',' z liczb ca\u0142kowitych,\n"
+                 "w kt\u00f3rym zmieszcz\u0105 si\u0119 przecinki dziesi\u0119tne, jej wymaga)"},
     },
     {
         .name = "max-diff",
@@ -221,6 +223,8 @@ const TextPair HELP_HEAD = {
     "\n"
     "Rows: nr xa ya xb yb alpha beta [m_alpha m_beta]     (angles in grads, m_ in cc)\n"
     "  or, with --points: nr a b alpha beta [m_alpha m_beta]   (A and B by number)\n"
+    "A first line is a header only when it names a column where rows have numbers;\n"
+    "m_ columns under a header are read by their names alone.\n"
     "\n",
     "U\u017cycie: wciecie-batch [OPCJA]... [PLIK]...\n"
     "Wci\u0119cie k\u0105towe w prz\u00f3d wielu punkt\u00f3w, wiersz po wierszu, z "
@@ -230,6 +234,8 @@ const TextPair HELP_HEAD = {
     "\n"
     "Wiersze: nr xa ya xb yb alpha beta [m_alpha m_beta]  (k\u0105ty w gradach, m_ w cc)\n"
     "  lub z --points: nr a b alpha beta [m_alpha m_beta]   (A i B przez numer)\n"
+    "Pierwszy wiersz jest nag\u0142\u00f3wkiem tylko wtedy, gdy nazywa kolumn\u0119 tam,\n"
+    "gdzie wiersze maj\u0105 liczby; kolumny m_ pod nag\u0142\u00f3wkiem tylko po nazwie.\n"
     "\n",
 };
 
