@@ -78,7 +78,7 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::CommaMayBeDecimal,
      "{} fields split at commas, none with a decimal point: a comma may be a decimal comma; "
      "give --separator , if every comma separates fields",
-     "{} p\u00f3l rozdzielonych przecinkami, \u017cadne z kropk\u0105 dziesi\u0119tn\u0105: "
+     "{} p\u00f3l rozdzielonych przecinkami, bez kropki dziesi\u0119tnej: "
      "przecinek mo\u017ce by\u0107 dziesi\u0119tny; podaj --separator , je\u015bli ka\u017cdy "
      "przecinek rozdziela pola"},
     // The words of the HTML report.
