@@ -291,8 +291,8 @@ TEST_F(CombineTest, FiguresBeyondABoundShowIt) {
       {"one decimal is enough", 0.2215, 0.05, "221.5", "50"},
       {"a hair beyond", 0.0500000001, 0.05, "50.0000001", "50"},
       {"the next double", hair, 0.05, "50.00000000000001", "50"},
-      {"beyond zero", 0.05, 0, "50.0", "0"},
-      {"rounding carries into a new digit", 9.96, 9, "9960.0", "9000"},
+      {"beyond zero", 0.05, 0.0, "50.0", "0"},
+      {"rounding carries into a new digit", 9.96, 9.0, "9960.0", "9000"},
       {"the next double above one below 0.3", next, below, "300.00000000000004",
        "299.99999999999999"},
       // Between the double the bound is and the decimal it was typed as: beyond the
@@ -306,13 +306,13 @@ TEST_F(CombineTest, FiguresBeyondABoundShowIt) {
     EXPECT_EQ(figures.value, c.valueMm);
     EXPECT_EQ(figures.bound, c.boundMm);
   }
-  EXPECT_EQ(distinctFigures(2.5, 2, 0).value, "2.5");
+  EXPECT_EQ(distinctFigures(2.5, 2.0, 0).value, "2.5");
 }
 
 // How far apart two points are, never "0" for two that differ.
 TEST_F(CombineTest, NonzeroFigureOfADistance) {
   const std::pair<Extended, const char*> cases[] = {
-      {0, "0"},     {0.019, "19"},     {0.0014142, "1.4"},     {3e-7, "0.0003"},
+      {0.0, "0"},   {0.019, "19"},     {0.0014142, "1.4"},     {3e-7, "0.0003"},
       {0.001, "1"}, {0.00004, "0.04"}, {1e9, "1000000000000"},
   };
   for (const auto& [metres, text] : cases) EXPECT_EQ(nonzeroFigure(metres, 3), text) << text;
