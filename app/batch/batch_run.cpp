@@ -227,21 +227,24 @@ void BatchRun::computeRow(const Input& input, std::uint64_t number, std::string_
   groups_.add({&input.name, number}, row_.nr, single_);
 }
 
-// A and B by number; the new point must not be known already.
+// A and B by number; the new point must not be known already. The point measured
+// just before is complete once a row of another number comes: it is taken in first,
+// so that this row may use it.
 void BatchRun::resolve(RowInput& row, Determination& out) {
   out.a = out.b = nullptr;
+  groups_.finishUnless(row.nr);
   if (known_.count(std::string(row.nr))) {
     row.failure = Text(TextCode::DefinedTwice, quotedField(row.nr));
     return;
   }
   const auto a = known_.find(std::string(row.a));
   if (a == known_.end()) {
-    row.failure = Text(TextCode::UnknownPoint, quotedField(row.a));
+    row.failure = missingStation(row.a);
     return;
   }
   const auto b = known_.find(std::string(row.b));
   if (b == known_.end()) {
-    row.failure = Text(TextCode::UnknownPoint, quotedField(row.b));
+    row.failure = missingStation(row.b);
     return;
   }
   // The map's keys stay where they are while points are added: the report names
@@ -252,6 +255,14 @@ void BatchRun::resolve(RowInput& row, Determination& out) {
   row.yA = a->second.y;
   row.xB = b->second.x;
   row.yB = b->second.y;
+}
+
+// A station not known: a point of this run whose check failed says so, for the
+// surveyor to look there rather than for a typing error in this row.
+Text BatchRun::missingStation(std::string_view name) const {
+  if (failedChecks_.count(std::string(name)))
+    return Text(TextCode::FailedCheckUsed, quotedField(name));
+  return Text(TextCode::UnknownPoint, quotedField(name));
 }
 
 // FILE:LINE: NR: reason, or FILE:LINE: reason for a row without a number. The input
@@ -283,6 +294,15 @@ void BatchRun::pointDone(const RowPlace& place, std::string_view nr, const Point
   writer_.point(place, nr, point, group);
   // A computed point joins the known ones: a later row may use it as A or B.
   if (referenceForm_) known_[std::string(nr)] = KnownPoint{point.xP, point.yP};
+}
+
+// A point whose determinations disagree is reported as a failed row is, with no
+// figures; the report shows the determinations themselves.
+void BatchRun::pointFailed(const RowPlace& place, std::string_view nr, const PointResult& point,
+                           const std::vector<const Determination*>& group) {
+  report(place, nr, point.failure);
+  writer_.failedPoint(place, nr, point.failure, group);
+  if (referenceForm_) failedChecks_.insert(std::string(nr));
 }
 
 // ---- Chunks in flight ----

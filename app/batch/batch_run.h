@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/batch/core/options.h"
@@ -45,11 +46,14 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   void computeRow(const Input& input, std::uint64_t number, std::string_view content,
                   const InputLayout& layout);
   void resolve(RowInput& row, Determination& out) override;
+  Text missingStation(std::string_view name) const;
   void report(const RowPlace& place, std::string_view nr, const Text& reason);
 
   void failedRow(const RowPlace& place, std::string_view nr, const Text& reason) override;
   void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
                  const std::vector<const Determination*>& group) override;
+  void pointFailed(const RowPlace& place, std::string_view nr, const PointResult& point,
+                   const std::vector<const Determination*>& group) override;
 
   void startWorkers();
   Chunk* takeChunk(const Input& input, const InputLayout& layout);
@@ -60,6 +64,8 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   const Options& options_;
   Progress progress_;
   PointMap known_;
+  // The points of this run that failed their check, which later rows may name.
+  std::unordered_set<std::string> failedChecks_;
   ResultsWriter writer_;
   PointGroups groups_;
   bool styleDecided_ = false;

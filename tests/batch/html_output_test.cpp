@@ -115,6 +115,64 @@ TEST_F(HtmlOutput, OverviewDrawsEachStationOnce) {
     EXPECT_NE(overview.find(std::string("data-nr=\"") + nr + "\""), std::string::npos) << nr;
 }
 
+// A point whose two determinations lie 221.5 mm apart fails: the report shows each
+// determination with the row it was read from, so that the surveyor can find the
+// blunder, and no figure of the point itself anywhere (the overview marks it
+// without a position).
+TEST_F(HtmlOutput, FailedCheckShowsEachDeterminationAndNoPoint) {
+  const std::string rows[] = {
+      "201 5300.000 5400.000 5000.000 5000.000 46.5841 101.0569\n",
+      "201 5600.000 4900.000 5300.000 5400.000 106.5412 28.7866\n",
+      "203 5600.000 4900.000 5000.000 5000.000 55.6262 53.9248\n",
+  };
+  writeFile(folder.path() / "rows.txt", rows[0] + rows[1] + rows[2]);
+  const RunResult html = run({"rows.txt"});
+  const RunResult list = runBatch(folder.path(), {"rows.txt"});
+  EXPECT_EQ(html.exitCode, 1);
+  EXPECT_EQ(html.err, list.err);
+  EXPECT_NE(html.err.find("rows.txt:1: 201: check difference 221.5 mm beyond 50 mm"),
+            std::string::npos);
+
+  const std::size_t start = html.out.find(
+      "<section class=\"report-point status-failed\" "
+      "data-nr=\"201\">");
+  ASSERT_NE(start, std::string::npos);
+  const std::string section = html.out.substr(start, html.out.find("</section>", start) - start);
+  EXPECT_NE(section.find("check difference 221.5 mm beyond 50 mm"), std::string::npos);
+  // Each determination's own P, as that row alone gives it, in its row of the table,
+  // with the place of its row.
+  std::size_t previous = 0;
+  for (int i = 0; i < 2; ++i) {
+    writeFile(folder.path() / "one.txt", rows[i]);
+    const std::string alone = runBatch(folder.path(), {"one.txt"}).out;
+    const std::size_t x = alone.find_first_not_of(' ', alone.find(' '));
+    const std::string xP = alone.substr(x, alone.find(' ', x) - x);
+    const std::size_t row = section.find("<tr><td>" + std::to_string(i + 1) + "</td>");
+    ASSERT_NE(row, std::string::npos) << i;
+    const std::string line = section.substr(row, section.find("</tr>", row) - row);
+    EXPECT_NE(line.find(">" + xP + "<"), std::string::npos) << line;
+    EXPECT_NE(line.find(">rows.txt:" + std::to_string(i + 1) + "</td>"), std::string::npos) << line;
+    EXPECT_GT(row, previous);
+    previous = row;
+  }
+  EXPECT_EQ(section.find("<tr><td>3</td>"), std::string::npos);
+  // No result table and no sketch: the point has no position to draw.
+  EXPECT_EQ(section.find("report-result"), std::string::npos);
+  EXPECT_EQ(section.find("<svg"), std::string::npos);
+  // The mean the two would give, had they agreed, appears nowhere in the report.
+  const RunResult averaged = runBatch(folder.path(), {"--max-diff", "1", "rows.txt"});
+  ASSERT_EQ(averaged.exitCode, 0);
+  const std::string mean = averaged.out.substr(0, averaged.out.find('\n'));
+  for (std::size_t at = mean.find_first_not_of(' ', mean.find(' ')); at != std::string::npos;
+       at = mean.find_first_not_of(' ', mean.find(' ', at))) {
+    const std::string figure = mean.substr(at, mean.find(' ', at) - at);
+    EXPECT_EQ(html.out.find(">" + figure + "<"), std::string::npos) << figure;
+  }
+  EXPECT_EQ(html.out.find("<circle class=\"point new\" data-nr=\"201\""), std::string::npos);
+  EXPECT_NE(html.out.find("<circle class=\"point new\" data-nr=\"203\""), std::string::npos);
+  EXPECT_NE(html.out.find("3 rows read, 1 points computed, 0 weak, 1 failed"), std::string::npos);
+}
+
 TEST_F(HtmlOutput, NamesFromTheCommandLineEscaped) {
   const std::string name =
       "a<b>&\"c\" \xc5\x81\xc3\xb3"

@@ -17,8 +17,9 @@ using namespace batch;
 
 const std::string FILE_NAME = "book.txt";
 
-// What the groups told, in order: "point NR LINE n=DETERMINATIONS [weak]" or
-// "failed NR LINE REASON".
+// What the groups told, in order: "point NR LINE n=DETERMINATIONS [weak]",
+// "failed NR LINE REASON", or "point failed NR LINE REASON rows=LINES" with the line
+// of each determination it had.
 class Recorder : public GroupListener {
  public:
   std::vector<std::string> events;
@@ -34,12 +35,23 @@ class Recorder : public GroupListener {
     events.push_back("point " + std::string(nr) + " " + std::to_string(place.line) + " n=" +
                      std::to_string(point.determinations) + (point.weak.empty() ? "" : " weak"));
   }
+  void pointFailed(const RowPlace& place, std::string_view nr, const PointResult& point,
+                   const std::vector<const Determination*>& group) override {
+    std::string rows;
+    for (const Determination* d : group) {
+      EXPECT_EQ(d->input, &FILE_NAME);
+      rows += (rows.empty() ? "" : ",") + std::to_string(d->line);
+    }
+    events.push_back("point failed " + std::string(nr) + " " + std::to_string(place.line) + " " +
+                     render(point.failure, Language::English) + " rows=" + rows);
+  }
 };
 
 struct Row {
   const char* nr;
   bool ok;
   double gammaGon = 100;
+  double y = 5000;  // P's Y
 };
 
 Determination determinationOf(const Row& row) {
@@ -47,7 +59,7 @@ Determination determinationOf(const Row& row) {
   d.ok = row.ok;
   if (!row.ok) d.failure = Text(TextCode::MissingField, "beta");
   d.data.xP = 5000;
-  d.data.yP = 5000;
+  d.data.yP = row.y;
   d.gammaGon = row.gammaGon;
   return d;
 }
@@ -119,6 +131,31 @@ const Case CASES[] = {
      2,
      1,
      0},
+    // Determinations further apart than --max-diff (0.05 m) give no point: the group
+    // fails as one, with its first row's place and every determination's row; a
+    // failed row among them keeps its own report, and the next point is computed.
+    {"CheckBeyondMaxDiffFailsThePoint",
+     {{"4", true}, {"4", false}, {"4", true, 100, 5000.2}, {"5", true}},
+     {"failed 4 2 missing field: beta",
+      "point failed 4 1 check difference 200.0 mm beyond 50 mm rows=1,3", "point 5 4 n=1"},
+     1,
+     0,
+     2},
+    // Exactly the double 0.05 apart: at the bound, not beyond it.
+    {"CheckAtMaxDiffIsAPoint",
+     {{"4", true, 100, 0}, {"4", true, 100, 0.05}},
+     {"point 4 1 n=2"},
+     1,
+     0,
+     0},
+    // The check fails whatever else is weak about the point: its figures are not to
+    // be shown at all.
+    {"CheckBeyondOutweighsAWeakAngle",
+     {{"6", true, 10}, {"6", true, 10, 5001}},
+     {"point failed 6 1 check difference 1000.0 mm beyond 50 mm rows=1,2"},
+     0,
+     0,
+     1},
     {"NumbersDifferingOnlyInCaseAreTwoPoints",
      {{"a", true}, {"A", true}},
      {"point a 1 n=1", "point A 2 n=1"},

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <iomanip>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "app/batch/core/distinct_figures.h"
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text.h"
 
@@ -137,15 +139,24 @@ TEST_F(CombineTest, MeanAtTheEndsOfTheRange) {
   EXPECT_EQ(point.xP, largest / 3);
   EXPECT_EQ(point.yP, -largest / 3);
   EXPECT_EQ(point.diffMm, std::numeric_limits<double>::infinity());
-  EXPECT_EQ(english(point.weak), "weak: check difference +Inf mm");
+  // The distance itself, 2 * sqrt(2) times the largest double, is beyond the double
+  // range but not beyond the extended one the check is decided in: the reason gives
+  // its 312 digits of millimetres, never "+Inf".
+  const std::string reason = english(point.failure);
+  const std::string start = "check difference 508";
+  const std::string end = " mm beyond 50 mm";
+  ASSERT_GT(reason.size(), start.size() + end.size());
+  EXPECT_EQ(reason.substr(0, start.size()), start);
+  EXPECT_EQ(reason.substr(reason.size() - end.size()), end);
+  EXPECT_EQ(reason.find('.'), start.size() - 3 + 312) << reason;
 }
 
 struct DiffCase {
   const char* name;
   std::vector<std::pair<double, double>> points;
-  double diffMm;     // expected exactly
-  double maxDiffM;   // the setting
-  const char* weak;  // expected weak text
+  double diffMm;        // expected exactly
+  double maxDiffM;      // the setting
+  std::string failure;  // expected reason: empty when the point stands
 };
 
 // The check difference is the largest distance between two determinations, not the
@@ -159,7 +170,7 @@ TEST_F(CombineTest, CheckDifferenceIsTheLargestDistanceBetweenTwoDeterminations)
        {{0, 0}, {0.0996, 0}},
        static_cast<double>(1000.0L * 0.0996),
        0.05,
-       "weak: check difference 99.6 mm"},
+       "check difference 99.6 mm beyond 50 mm"},
       {"two 99.6 mm apart, --max-diff 0.1",
        {{5000, 5000}, {5000, 5000.0996}},
        static_cast<double>(1000.0L * (5000.0996 - 5000)),
@@ -171,31 +182,31 @@ TEST_F(CombineTest, CheckDifferenceIsTheLargestDistanceBetweenTwoDeterminations)
        {{0, 0}, {0.375, 0.5}, {0.3, 0.1}},
        625,
        0.05,
-       "weak: check difference 625.0 mm"},
-      {"3-4-5", {{0, 0}, {3, 4}}, 5000, 0.05, "weak: check difference 5000.0 mm"},
+       "check difference 625.0 mm beyond 50 mm"},
+      {"3-4-5", {{0, 0}, {3, 4}}, 5000, 0.05, "check difference 5000.0 mm beyond 50 mm"},
       {"3-4-5 scaled by 2^-40",
        {{1, 1}, {1 + 0x3p-40, 1 - 0x4p-40}},
        5e3 * 0x1p-40,
        0,
-       "weak: check difference 0.0 mm"},
+       "check difference 0.000000005 mm beyond 0 mm"},
       // Squares that underflow in double (and overflow): exact in extended.
       {"3-4-5 among subnormals",
        {{0, 0}, {3 * tiny, 4 * tiny}},
        5000 * tiny,
        0,
-       "weak: check difference 0.0 mm"},
+       "check difference 0." + std::string(319, '0') + "2 mm beyond 0 mm"},
       {"3-4-5 near the top", {{0, 0}, {0x3p1000, 0x4p1000}}, 5000 * 0x1p1000, 1e308, ""},
       {"just within --max-diff", {{0, 0}, {0.05, 0}}, 50, 0.05, ""},
       {"just beyond --max-diff",
        {{0, 0}, {std::nextafter(0.05, 1.0), 0}},
        std::nextafter(0.05, 1.0) * 1000,
        0.05,
-       "weak: check difference 50.0 mm"},
+       "check difference 50.00000000000001 mm beyond 50 mm"},
       {"--max-diff 0: any difference",
        {{0, 0}, {0, 1e-9}},
        static_cast<double>(1000.0L * 1e-9),
        0,
-       "weak: check difference 0.0 mm"},
+       "check difference 0.000001 mm beyond 0 mm"},
       {"--max-diff 0: none", {{5, 5}, {5, 5}}, 0, 0, ""},
   };
   for (const DiffCase& c : cases) {
@@ -207,22 +218,29 @@ TEST_F(CombineTest, CheckDifferenceIsTheLargestDistanceBetweenTwoDeterminations)
     const PointResult point = combine(group, settings);
     ASSERT_TRUE(point.hasDiff);
     EXPECT_EQ(point.diffMm, c.diffMm);
-    EXPECT_EQ(english(point.weak), c.weak);
+    EXPECT_EQ(english(point.failure), c.failure);
     // The order of the determinations does not matter.
     std::reverse(group.begin(), group.end());
     EXPECT_EQ(combine(group, settings).diffMm, c.diffMm);
   }
 }
 
-TEST_F(CombineTest, WeakAboveMaxDiffAndOutsideTheAngleRange) {
+TEST_F(CombineTest, FailsBeyondMaxDiffWeakOutsideTheAngleRange) {
   QualitySettings settings;
   settings.maxDiffM = 0.05;
-  EXPECT_TRUE(combine({determination(0, 0), determination(0.05, 0)}, settings).weak.empty());
-  EXPECT_EQ(english(combine({determination(0, 0), determination(0.0501, 0)}, settings).weak),
-            "weak: check difference 50.1 mm");
+  const PointResult within = combine({determination(0, 0), determination(0.05, 0)}, settings);
+  EXPECT_TRUE(within.failure.empty());
+  EXPECT_TRUE(within.weak.empty());
+  EXPECT_EQ(english(combine({determination(0, 0), determination(0.0501, 0)}, settings).failure),
+            "check difference 50.1 mm beyond 50 mm");
+  // A narrow angle does not make a failed point merely weak.
+  const PointResult both =
+      combine({determination(0, 0, 100), determination(0.2, 0, 25.12341)}, settings);
+  EXPECT_EQ(english(both.failure), "check difference 200.0 mm beyond 50 mm");
+  EXPECT_TRUE(both.weak.empty());
   EXPECT_EQ(
-      english(combine({determination(0, 0, 100), determination(0.2, 0, 25.12341)}, settings).weak),
-      "weak: angle at P 25.1234 gon; check difference 200.0 mm");
+      english(combine({determination(0, 0, 100), determination(0.02, 0, 25.12341)}, settings).weak),
+      "weak: angle at P 25.1234 gon");
   // The angle furthest from a right angle speaks for the point, on either side.
   EXPECT_EQ(combine({determination(0, 0, 60), determination(0, 0, 171)}, settings).gammaGon, 171);
   EXPECT_TRUE(angleWeakness(30, settings).empty());
@@ -252,6 +270,52 @@ TEST_F(CombineTest, AccuracyOfTheMean) {
   Determination without = d;
   without.hasAccuracy = false;
   EXPECT_FALSE(combine({d, without}).hasAccuracy);
+}
+
+struct FiguresCase {
+  const char* what;
+  Extended value, bound;  // metres
+  const char* valueMm;
+  const char* boundMm;
+};
+
+// A value beyond its bound reads as beyond: the texts come from the exact binary
+// values compared, with the decimals that tell them apart and no fewer than one.
+TEST_F(CombineTest, FiguresBeyondABoundShowIt) {
+  const double below = 0.3;  // 0.29999999999999998889776975... as a double
+  const double next = std::nextafter(below, 1.0);
+  const double hair = std::nextafter(0.05, 1.0);
+  clearExceptionFlags();  // nextafter's, not the sum's below
+  const Extended pastBelow = extAdd(below, extendedConstant(0x8000000000000000, -123));  // 2^-60
+  const FiguresCase cases[] = {
+      {"one decimal is enough", 0.2215, 0.05, "221.5", "50"},
+      {"a hair beyond", 0.0500000001, 0.05, "50.0000001", "50"},
+      {"the next double", hair, 0.05, "50.00000000000001", "50"},
+      {"beyond zero", 0.05, 0.0, "50.0", "0"},
+      {"rounding carries into a new digit", 9.96, 9.0, "9960.0", "9000"},
+      {"the next double above one below 0.3", next, below, "300.00000000000004",
+       "299.99999999999999"},
+      // Between the double the bound is and the decimal it was typed as: beyond the
+      // bound, though not beyond 300; the bound is written as it is.
+      {"beyond the bound's double by 2^-60", pastBelow, below, "299.999999999999990",
+       "299.999999999999989"},
+  };
+  for (const FiguresCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DistinctFigures figures = distinctFigures(c.value, c.bound, 3);
+    EXPECT_EQ(figures.value, c.valueMm);
+    EXPECT_EQ(figures.bound, c.boundMm);
+  }
+  EXPECT_EQ(distinctFigures(2.5, 2.0, 0).value, "2.5");
+}
+
+// How far apart two points are, never "0" for two that differ.
+TEST_F(CombineTest, NonzeroFigureOfADistance) {
+  const std::pair<Extended, const char*> cases[] = {
+      {0.0, "0"},   {0.019, "19"},     {0.0014142, "1.4"},     {3e-7, "0.0003"},
+      {0.001, "1"}, {0.00004, "0.04"}, {1e9, "1000000000000"},
+  };
+  for (const auto& [metres, text] : cases) EXPECT_EQ(nonzeroFigure(metres, 3), text) << text;
 }
 
 }  // namespace

@@ -24,7 +24,10 @@ void PointGroups::add(const RowPlace& place, std::string_view nr, const Determin
     return;
   }
   if (rows_.size() <= size_) rows_.emplace_back();
-  rows_[size_++] = result;
+  Determination& kept = rows_[size_++];
+  kept = result;
+  kept.input = place.input;
+  kept.line = place.line;
 }
 
 void PointGroups::addUnnamedFailure(const RowPlace& place, const Text& reason) {
@@ -45,6 +48,11 @@ void PointGroups::finish() {
   pointers_.clear();
   for (std::size_t i = 0; i < size_; ++i) pointers_.push_back(&rows_[i]);
   combineDeterminations(pointers_, quality_, point_);
+  if (!point_.failure.empty()) {
+    ++failed_;
+    listener_.pointFailed(place_, nr_, point_, pointers_);
+    return;
+  }
   ++pointsComputed_;
   if (!point_.weak.empty()) ++weak_;
   listener_.pointDone(place_, nr_, point_, pointers_);

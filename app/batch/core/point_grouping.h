@@ -1,6 +1,7 @@
 // Consecutive rows of one point number form one point: the field book's layout (the
 // point, then its check from a second base). The rows of a group are held until the
-// group ends, then combined into the point; a failed row is passed on at once.
+// group ends, then combined into the point; a failed row is passed on at once. A
+// group whose determinations lie further apart than --max-diff fails as a whole.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +33,10 @@ class GroupListener {
   // determinations it was combined from (valid during the call only).
   virtual void pointDone(const RowPlace& place, std::string_view nr, const PointResult& point,
                          const std::vector<const Determination*>& group) = 0;
+  // A point whose determinations give none (point.failure says why), with the same
+  // place and determinations; it counts as one failure.
+  virtual void pointFailed(const RowPlace& place, std::string_view nr, const PointResult& point,
+                           const std::vector<const Determination*>& group) = 0;
 };
 
 class PointGroups {
@@ -47,6 +52,11 @@ class PointGroups {
   void addUnnamedFailure(const RowPlace& place, const Text& reason);
   // Ends the open group (at the end of the run).
   void finish();
+  // Ends the open group when it is not point `nr`'s: before a row of another point
+  // looks up its stations, which may be the point just measured.
+  void finishUnless(std::string_view nr) {
+    if (open_ && nr != nr_) finish();
+  }
 
   std::uint64_t rowsRead() const { return rowsRead_; }
   std::uint64_t pointsComputed() const { return pointsComputed_; }

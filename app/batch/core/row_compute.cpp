@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/batch/core/distinct_figures.h"
 #include "failures/failure.h"
 #include "numerics/extended_arithmetic.h"
 #include "numerics/number_text.h"
@@ -45,7 +46,9 @@ double meanOf(const std::vector<const Determination*>& group, Coordinate coordin
   return storeDouble(mean);
 }
 
-// The distance between two determinations in metres, in extended: the differences,
+}  // namespace
+
+// The distance between two points in metres, in extended: the differences,
 // their squares and their sum each rounded once to 64 bits, the root correctly
 // rounded. Its relative error is a few units of the 64th bit, so the largest of the
 // distances, rounded once to double, is the double nearest the exact largest
@@ -54,11 +57,17 @@ double meanOf(const std::vector<const Determination*>& group, Coordinate coordin
 // the extended range: differences of finite doubles lie below 2^1025, their squares
 // below 2^2050, and the square of the smallest nonzero difference (2^-1074) is
 // 2^-2148, all far inside 2^-16382 to 2^16384.
-Extended distanceBetween(const Determination& p, const Determination& q) {
-  const Extended dx = extSub(p.data.xP, q.data.xP);
-  const Extended dy = extSub(p.data.yP, q.data.yP);
+Extended planeDistance(double x1, double y1, double x2, double y2) {
+  const Extended dx = extSub(x1, x2);
+  const Extended dy = extSub(y1, y2);
   const Extended dxSquared = extMul(dx, dx);
   return extSqrt(extAdd(dxSquared, extMul(dy, dy)));
+}
+
+namespace {
+
+Extended distanceBetween(const Determination& p, const Determination& q) {
+  return planeDistance(p.data.xP, p.data.yP, q.data.xP, q.data.yP);
 }
 
 // A length in metres, in extended, as millimetres rounded once to double: infinite
@@ -199,12 +208,19 @@ void combineDeterminations(const std::vector<const Determination*>& group,
   point.yP = mean.y;
 
   // The check difference a surveyor compares: the largest distance between two
-  // determinations, decided and written from its extended value.
+  // determinations, decided on its extended value (no rounding may carry it across
+  // the bound either way) and written with the decimals that show it beyond.
   const Extended largest = largestDistance(group);
   point.hasDiff = true;
   point.diffMm = millimetres(largest);
-  if (extLess(extFromDouble(settings.maxDiffM), largest))
-    addWeakness(point.weak, Text(TextCode::WeakCheck, figureText(point.diffMm, 1)));
+  const Extended bound = extFromDouble(settings.maxDiffM);
+  if (extLess(bound, largest)) {
+    const DistinctFigures figures = distinctFigures(largest, bound, 3);
+    point.failure = Text(TextCode::CheckBeyond, figures.value, figures.bound);
+    point.weak.clear();
+    clearExceptionFlags();
+    return;
+  }
 
   // Independent determinations: the covariance of the mean is their sum over n^2.
   bool allAccuracy = true;

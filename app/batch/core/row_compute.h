@@ -2,6 +2,7 @@
 // engine, its angle at P and accuracy, and the mean of several determinations.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,7 +18,7 @@ namespace batch {
 // The settings that decide whether a point is weak and how accurate it is.
 struct QualitySettings {
   double minAngleGon = 30;  // gamma outside [min, 200 - min] is weak
-  double maxDiffM = 0.05;   // a check difference above this is weak
+  double maxDiffM = 0.05;   // a check difference beyond this fails the point
   bool hasSigmaDefault = false;
   double sigmaDefaultCc = 0;  // for rows without their own deviations
   // The unit of the input's angles, and of the angle at P in a weak reason.
@@ -42,6 +43,10 @@ struct Determination {
   // Pointers, so that a row costs no more to copy for the forms that never show them.
   const std::string* a = nullptr;
   const std::string* b = nullptr;
+  // Where its row stands, set as it joins its point's group: the input's name (valid
+  // while its point is passed on) and the line.
+  const std::string* input = nullptr;
+  std::uint64_t line = 0;
 };
 
 // Computes the row's point on a fresh record of its six entries, exactly as the
@@ -98,12 +103,18 @@ struct PointResult {
   bool hasAccuracy = false;
   PointAccuracy accuracy{};
   Text weak;  // empty, or Weak with its parts: "weak: ..."
+  // Empty, or why the determinations give no point: a check difference beyond
+  // --max-diff (CheckBeyond). Such determinations measured different points, and
+  // their mean is neither; the point fails, its figures are not to be shown.
+  Text failure;
 };
 
 // The point of a group of good determinations (at least one). A single one gives
 // its own coordinates unchanged; several give their mean (meanOfDeterminations), the
 // largest distance between two of them as the check difference (largestDistance,
-// rounded once to double in mm), and the accuracy of that mean.
+// rounded once to double in mm), and the accuracy of that mean. A largest distance
+// beyond the settings' maxDiffM, compared on its extended value, is the point's
+// failure instead.
 void combineDeterminations(const std::vector<const Determination*>& group,
                            const QualitySettings& settings, PointResult& point);
 
@@ -114,6 +125,10 @@ struct PlanePoint {
   double x = 0, y = 0;
 };
 PlanePoint meanOfDeterminations(const std::vector<const Determination*>& group);
+
+// The distance in metres between (x1, y1) and (x2, y2), in extended: within a few
+// units of the 64th bit of the exact distance, the same on every platform.
+Extended planeDistance(double x1, double y1, double x2, double y2);
 
 // The largest distance in metres between two of the determinations, over every pair
 // (O(n^2): the caller bounds the count), in extended; 0 for fewer than two.

@@ -25,6 +25,9 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::UnfitForList, "point number unfit for a list: {}",
      "numer punktu nie nadaje si\u0119 do wykazu: {}"},
     {TextCode::DefinedTwice, "point defined twice: {}", "punkt okre\u015blony dwa razy: {}"},
+    // A point list's number again: where it was first and how far apart the two are.
+    {TextCode::DefinedTwiceInList, "point {} defined twice (first at {}, {} mm apart)",
+     "punkt {} okre\u015blony dwa razy (pierwszy raz w {}, w odleg\u0142o\u015bci {} mm)"},
     {TextCode::UnknownPoint, "unknown point: {}", "nieznany punkt: {}"},
     {TextCode::KnownPointNeedsNrXY, "a known point needs nr x y", "punkt znany wymaga nr x y"},
     {TextCode::LineTooLong, "line too long", "za d\u0142ugi wiersz"},
@@ -39,10 +42,15 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "dzielenie zmiennoprzecinkowe przez zero"},
     {TextCode::FloatingInvalid, "invalid floating-point operation",
      "niedozwolone dzia\u0142anie zmiennoprzecinkowe"},
+    // A point whose determinations lie further apart than --max-diff, and a later row
+    // that names it as a station.
+    {TextCode::CheckBeyond, "check difference {} mm beyond {} mm",
+     "r\u00f3\u017cnica kontrolna {} mm przekracza {} mm"},
+    {TextCode::FailedCheckUsed, "point {} failed: check difference",
+     "punkt {} nieudany: r\u00f3\u017cnica kontrolna"},
     // A weak point: "weak: " and its parts, joined by "; ".
     {TextCode::Weak, "weak: {}", "s\u0142aby: {}"},
     {TextCode::WeakAngle, "angle at P {}", "k\u0105t przy P {}"},
-    {TextCode::WeakCheck, "check difference {} mm", "r\u00f3\u017cnica kontrolna {} mm"},
     // Notes and the messages about files.
     {TextCode::Summary, "{} rows read, {} points computed, {} weak, {} failed",
      "wiersze wczytane: {}, punkty obliczone: {}, s\u0142abe: {}, nieudane: {}"},

@@ -35,6 +35,7 @@ enum class TextCode : std::uint8_t {
   MissingField,
   UnfitForList,
   DefinedTwice,
+  DefinedTwiceInList,
   UnknownPoint,
   KnownPointNeedsNrXY,
   LineTooLong,
@@ -45,11 +46,12 @@ enum class TextCode : std::uint8_t {
   FloatingOverflow,
   FloatingDivisionByZero,
   FloatingInvalid,
+  CheckBeyond,
+  FailedCheckUsed,
 
   // A weak point: its arguments are the parts, joined by "; ".
   Weak,
   WeakAngle,
-  WeakCheck,
 
   // Notes and the messages about files.
   Summary,

@@ -231,7 +231,8 @@ void Document::determinations(const ReportEntry& entry) {
       "<th>\u03b1" +
       unit + "</th><th>\u03b2" + unit + "</th><th>m<sub>\u03b1</sub>" + sigmaUnit +
       "</th><th>m<sub>\u03b2</sub>" + sigmaUnit + "</th><th>\u03b3" + unit +
-      "</th><th>X<sub>P</sub></th><th>Y<sub>P</sub></th></tr>\n";
+      "</th><th>X<sub>P</sub></th><th>Y<sub>P</sub></th><th>" + word(TextCode::Row) +
+      "</th></tr>\n";
   int number = 0;
   const auto cell = [&](const std::string& text) {
     out_ += "<td class=\"figure\">";
@@ -257,7 +258,11 @@ void Document::determinations(const ReportEntry& entry) {
     cell(angleText(d.gammaGon, angles));
     cell(coordinateText(d.data.xP, report_.decimals));
     cell(coordinateText(d.data.yP, report_.decimals));
-    out_ += "</tr>\n";
+    // The row it was read from, for the surveyor to find a blunder in the field book.
+    out_ += "<td class=\"report-row\">";
+    const std::size_t index = static_cast<std::size_t>(number - 1);
+    if (index < entry.rows.size()) out_ += htmlText(entry.rows[index]);
+    out_ += "</td></tr>\n";
   }
   out_ += "</table>\n";
 }
@@ -364,12 +369,15 @@ void Document::entry(const ReportEntry& entry) {
     out_ += htmlText(inLanguage(entry.point.weak));
   }
   out_ += "</p>\n<p class=\"report-place\">";
-  out_ += word(entry.failed ? TextCode::Row : TextCode::FirstRow);
+  const bool failedRow = entry.failed && entry.determinations.empty();
+  out_ += word(failedRow ? TextCode::Row : TextCode::FirstRow);
   out_ += ": ";
   out_ += htmlText(entry.input);
   out_ += ':';
   out_ += std::to_string(entry.line);
   out_ += "</p>\n";
+  // A point whose check failed shows what was measured, and no figure of its own.
+  if (entry.failed && !entry.determinations.empty()) determinations(entry);
   if (!entry.failed) {
     determinations(entry);
     out_ += "<div class=\"report-body\">\n";

@@ -18,7 +18,8 @@ struct ReportCounts {
   std::uint64_t rows = 0, points = 0, weak = 0, failed = 0;
 };
 
-// A computed point with the determinations it comes from, or a failed row.
+// A computed point with the determinations it comes from, or a failed row (a point
+// whose check failed keeps its determinations).
 struct ReportEntry {
   std::string nr;
   // Where its row stands (a point's: its first row): the input's name and line.
@@ -28,6 +29,8 @@ struct ReportEntry {
   Text reason;  // a failed row's, rendered in the report's language
   PointResult point;
   std::vector<Determination> determinations;
+  // The place of each determination's row ("input:line"), where known.
+  std::vector<std::string> rows;
 };
 
 struct HtmlReport {

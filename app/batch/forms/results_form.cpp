@@ -65,7 +65,7 @@ class HtmlForm : public ResultsForm {
              const PointResult& point, const std::vector<const Determination*>& group) override {
     ReportEntry& entry = newEntry(place, nr);
     entry.point = point;
-    for (const Determination* determination : group) entry.determinations.push_back(*determination);
+    for (const Determination* determination : group) addDetermination(entry, *determination);
   }
 
   void failedRow(std::string& /*out*/, const RowPlace& place, std::string_view nr,
@@ -75,12 +75,28 @@ class HtmlForm : public ResultsForm {
     entry.reason = reason;
   }
 
+  void failedPoint(std::string& out, const RowPlace& place, std::string_view nr, const Text& reason,
+                   const std::vector<const Determination*>& group) override {
+    failedRow(out, place, nr, reason);
+    ReportEntry& entry = report_.entries.back();
+    for (const Determination* determination : group) addDetermination(entry, *determination);
+  }
+
   void finish(std::string& out, const ReportCounts& counts) override {
     report_.counts = counts;
     appendHtmlReport(out, report_);
   }
 
  private:
+  // A determination with the place of its row, kept as text: the report is written
+  // after the input it names may be gone.
+  static void addDetermination(ReportEntry& entry, const Determination& determination) {
+    Determination& kept = entry.determinations.emplace_back(determination);
+    kept.input = nullptr;
+    entry.rows.push_back((determination.input ? *determination.input : std::string()) + ":" +
+                         std::to_string(determination.line));
+  }
+
   ReportEntry& newEntry(const RowPlace& place, std::string_view nr) {
     ReportEntry& added = report_.entries.emplace_back();
     added.nr = nr;

@@ -26,6 +26,13 @@ class ResultsForm {
   // own language.
   virtual void failedRow(std::string& out, const RowPlace& place, std::string_view nr,
                          const Text& reason) = 0;
+  // A point whose determinations give none: a failed row with `reason` to the
+  // streamed forms (no figures in any), the report shows the determinations too.
+  virtual void failedPoint(std::string& out, const RowPlace& place, std::string_view nr,
+                           const Text& reason, const std::vector<const Determination*>& group) {
+    (void)group;
+    failedRow(out, place, nr, reason);
+  }
   // After the last point or failed row (or none): whatever the form still owes, the
   // header of an empty table included; `counts` are the run's.
   virtual void finish(std::string& out, const ReportCounts& counts) = 0;

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
+#include "app/batch/core/distinct_figures.h"
 #include "app/batch/core/point_list_line.h"
 #include "app/batch/core/quoted_text.h"
+#include "app/batch/core/row_compute.h"
 #include "app/batch/core/row_parser.h"
 #include "app/batch/io/line_reader.h"
 #include "app/batch/system/diagnostics.h"
@@ -18,9 +20,19 @@ namespace batch {
 
 namespace {
 
-// The list `name` into `points`, which holds the lists before it.
-void loadList(const std::string& name, PointMap& points) {
-  std::unordered_set<std::string> listed;
+// Where a point of the lists was first given: its list (an index into the names)
+// and line.
+struct FirstPlace {
+  std::size_t list;
+  std::uint64_t line;
+};
+using FirstPlaces = std::unordered_map<std::string, FirstPlace>;
+
+// The list `names[list]` into `points`, which holds the lists before it; `first`
+// holds where each of them was given first.
+void loadList(const std::vector<std::string>& names, std::size_t list, PointMap& points,
+              FirstPlaces& first) {
+  const std::string& name = names[list];
   Input input = openInput(name);
   LineReader reader(input.fd);
   std::string_view line;
@@ -56,9 +68,21 @@ void loadList(const std::string& name, PointMap& points) {
     const Text wrong = readListPoint(content, separator, layout, fields, point);
     if (!wrong.empty()) problem(wrong);
     const auto [known, added] = points.emplace(std::string(point.nr), KnownPoint{point.x, point.y});
-    const bool again = !listed.insert(known->first).second;
-    if (again || (!added && (known->second.x != point.x || known->second.y != point.y)))
-      problem(Text(TextCode::DefinedTwice, quotedField(point.nr)));
+    if (added) {
+      first.emplace(known->first, FirstPlace{list, number});
+      continue;
+    }
+    // Lists merge: a point given again in a later list with the same coordinates is
+    // the same point. Within one list, or with other coordinates, one of the two
+    // lines is a mistake: both places and their distance tell the surveyor which.
+    const FirstPlace& was = first.at(known->first);
+    if (was.list == list || known->second.x != point.x || known->second.y != point.y) {
+      const Extended apart = planeDistance(known->second.x, known->second.y, point.x, point.y);
+      inputError(Text(TextCode::DefinedTwiceInList, quotedField(point.nr),
+                      escapedText(names[was.list]) + ":" + std::to_string(was.line),
+                      nonzeroFigure(apart, 3)),
+                 escapedText(name) + ":" + std::to_string(number) + ": ");
+    }
   }
   if (reader.failed()) {
     // A list that broke off (standard input closed at start among others) is no
@@ -73,7 +97,8 @@ void loadList(const std::string& name, PointMap& points) {
 
 PointMap loadKnownPoints(const std::vector<std::string>& names) {
   PointMap points;
-  for (const std::string& name : names) loadList(name, points);
+  FirstPlaces first;
+  for (std::size_t list = 0; list < names.size(); ++list) loadList(names, list, points, first);
   return points;
 }
 

@@ -33,6 +33,12 @@ void ResultsWriter::failedRow(const RowPlace& place, std::string_view nr, const 
   writeOut(false);
 }
 
+void ResultsWriter::failedPoint(const RowPlace& place, std::string_view nr, const Text& reason,
+                                const std::vector<const Determination*>& group) {
+  form().failedPoint(out_, place, nr, reason, group);
+  writeOut(false);
+}
+
 void ResultsWriter::finish(const ReportCounts& counts) {
   form().finish(out_, counts);
   writeOut(true);

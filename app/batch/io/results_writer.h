@@ -31,6 +31,10 @@ class ResultsWriter {
   void point(const RowPlace& place, std::string_view nr, const PointResult& point,
              const std::vector<const Determination*>& group);
   void failedRow(const RowPlace& place, std::string_view nr, const Text& reason);
+  // A point whose determinations give none: a failed row to every form, and its
+  // determinations to the report.
+  void failedPoint(const RowPlace& place, std::string_view nr, const Text& reason,
+                   const std::vector<const Determination*>& group);
   // Writes everything still held (and the header of an empty table); the report
   // closes with the run's counts.
   void finish(const ReportCounts& counts);

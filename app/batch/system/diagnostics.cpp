@@ -45,6 +45,11 @@ void usageError(const Text& problem, const std::string& where) {
   std::exit(2);
 }
 
+void inputError(const Text& problem, const std::string& where) {
+  writeNote(problem, where);
+  std::exit(2);
+}
+
 void writeNote(const Text& text, const std::string& where) {
   std::string line = std::string(PROGRAM) + ": " + where;
   appendText(line, text, language());

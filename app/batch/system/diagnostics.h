@@ -23,6 +23,10 @@ void writeError(const std::string& text);
 // in the language chosen; WHERE, a place such as "FILE:LINE: ", as it is.
 [[noreturn]] void usageError(const Text& problem, const std::string& where = {});
 
+// "wciecie-batch: WHERE PROBLEM" and exit code 2: a fault of an input that stops the
+// run before it starts, where --help has nothing to tell.
+[[noreturn]] void inputError(const Text& problem, const std::string& where);
+
 // "wciecie-batch: WHERE TEXT" and a line end, TEXT in the language chosen.
 void writeNote(const Text& text, const std::string& where = {});
 
