@@ -40,7 +40,8 @@ class Recorder : public GroupListener {
     std::string rows;
     for (const Determination* d : group) {
       EXPECT_EQ(d->input, &FILE_NAME);
-      rows += (rows.empty() ? "" : ",") + std::to_string(d->line);
+      if (!rows.empty()) rows += ',';
+      rows += std::to_string(d->line);
     }
     events.push_back("point failed " + std::string(nr) + " " + std::to_string(place.line) + " " +
                      render(point.failure, Language::English) + " rows=" + rows);
