@@ -20,6 +20,8 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "brak cz\u0119\u015bci k\u0105ta D-MM-SS: {}"},
     {TextCode::MinutesTooLarge, "minutes of 60 or more: {}", "minut 60 lub wi\u0119cej: {}"},
     {TextCode::SecondsTooLarge, "seconds of 60 or more: {}", "sekund 60 lub wi\u0119cej: {}"},
+    // The column, the largest deviation taken, the field.
+    {TextCode::DeviationOutOfRange, "{} outside 0 to {}: {}", "{} poza zakresem od 0 do {}: {}"},
     {TextCode::TooManyFields, "too many fields", "za du\u017co p\u00f3l"},
     {TextCode::MissingField, "missing field: {}", "brak pola: {}"},
     {TextCode::UnfitForList, "point number unfit for a list: {}",
@@ -107,6 +109,8 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::SummaryTitle, "Summary", "Podsumowanie"},
     {TextCode::Row, "Row", "Wiersz"},
     {TextCode::FirstRow, "First row", "Pierwszy wiersz"},
+    // In place of a figure that came out infinite or not a number.
+    {TextCode::NotFormed, "could not be formed", "nie da\u0142o si\u0119 wyznaczy\u0107"},
     // The progress line, formats of snprintf.
     {TextCode::ProgressWithShare, "\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left",
      "\r%llu wierszy, %3.0f%%, %.0f wierszy/s, zosta\u0142o %.0f s"},

@@ -31,6 +31,7 @@ enum class TextCode : std::uint8_t {
   MissingDmsPart,
   MinutesTooLarge,
   SecondsTooLarge,
+  DeviationOutOfRange,
   TooManyFields,
   MissingField,
   UnfitForList,
@@ -104,6 +105,7 @@ enum class TextCode : std::uint8_t {
   SummaryTitle,
   Row,
   FirstRow,
+  NotFormed,
 
   // The progress line: formats of snprintf, without arguments of their own.
   ProgressWithShare,

@@ -1,5 +1,7 @@
 #include "app/batch/forms/figures_text.h"
 
+#include <cmath>
+
 #include "numerics/number_text.h"
 
 namespace batch {
@@ -7,6 +9,10 @@ namespace batch {
 namespace {
 
 FieldKind number(std::string& text, Extended value, int width, int decimals) {
+  if (!std::isfinite(value)) {
+    text.clear();
+    return FieldKind::Unformed;
+  }
   text = numberText(realToText(value, width, decimals));
   return FieldKind::Number;
 }
@@ -33,14 +39,11 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       text = nr;
       return FieldKind::Text;
     case COLUMN_X:
-      text = coordinateText(point.xP, style.decimals);
-      return FieldKind::Number;
+      return number(text, point.xP, DIALOGUE_WIDTH, style.decimals);
     case COLUMN_Y:
-      text = coordinateText(point.yP, style.decimals);
-      return FieldKind::Number;
+      return number(text, point.yP, DIALOGUE_WIDTH, style.decimals);
     case COLUMN_GAMMA:
-      text = angleText(point.gammaGon, style.angles);
-      return FieldKind::Number;
+      return number(text, gonInWrittenUnit(point.gammaGon, style.angles), 0, 4);
     case COLUMN_DIFF:
       return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
     case COLUMN_STATUS:
@@ -55,10 +58,8 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       break;
   }
   if (!point.hasAccuracy) return FieldKind::Empty;
-  if (column == COLUMN_THETA) {
-    text = angleText(accuracy.thetaGon, style.angles);
-    return FieldKind::Number;
-  }
+  if (column == COLUMN_THETA)
+    return number(text, gonInWrittenUnit(accuracy.thetaGon, style.angles), 0, 4);
   // mx, my, mp, a and b, in the columns' order.
   const double figures[] = {accuracy.mxMm, accuracy.myMm, accuracy.mpMm, accuracy.aMm,
                             accuracy.bMm};

@@ -7,7 +7,8 @@ namespace batch {
 namespace {
 
 // The properties, in the columns' order: numbers as JSON numbers with the program's
-// digits, text as strings, a figure that does not apply as null.
+// digits, text as strings, a figure that does not apply or could not be formed as
+// null (JSON has no infinity).
 template <typename Field>
 void appendProperties(std::string& out, const OutputStyle& style, Field field) {
   std::string text;
@@ -17,7 +18,7 @@ void appendProperties(std::string& out, const OutputStyle& style, Field field) {
     appendJsonString(out, tableColumnName(column, style.angles));
     out += ':';
     const FieldKind kind = field(text, column);
-    if (kind == FieldKind::Empty)
+    if (kind == FieldKind::Empty || kind == FieldKind::Unformed)
       out += "null";
     else if (kind == FieldKind::Number)
       out += text;

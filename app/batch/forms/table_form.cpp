@@ -48,7 +48,8 @@ void appendPadded(std::string& out, const NumberText& text) {
   out += view;
 }
 
-// The fields of CSV and TSV, in the columns the style picks.
+// The fields of CSV and TSV, in the columns the style picks; a figure that does not
+// apply or could not be formed is an empty field.
 template <typename Field>
 void appendTableLine(std::string& out, const OutputStyle& style, Field field) {
   std::string text;
