@@ -64,6 +64,22 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::NoTemporaryName, "no temporary name free", "brak wolnej nazwy pliku tymczasowego"},
     {TextCode::ErrorNumber, "error {}", "b\u0142\u0105d {}"},
     {TextCode::OutOfMemory, "out of memory", "brak pami\u0119ci"},
+    // GeoJSON without --crs whose coordinates are no longitude and latitude.
+    {TextCode::CrsNotStated,
+     "GeoJSON without --crs is read as WGS 84 longitude and latitude, which these "
+     "coordinates are not; name their system with --crs, such as EPSG:2176 to EPSG:2179 "
+     "(PL-2000 zones 5 to 8) or EPSG:2180 (PL-1992)",
+     "GeoJSON bez --crs jest czytany jako d\u0142ugo\u015b\u0107 i szeroko\u015b\u0107 "
+     "WGS 84, a te wsp\u00f3\u0142rz\u0119dne nimi nie s\u0105; podaj ich uk\u0142ad "
+     "przez --crs, np. od EPSG:2176 do EPSG:2179 (PL-2000, strefy 5 do 8) lub EPSG:2180 "
+     "(PL-1992)"},
+    {TextCode::CrsLikely,
+     "GeoJSON without --crs is read as WGS 84 longitude and latitude, which these "
+     "coordinates are not; they fit {}: --crs {}",
+     "GeoJSON bez --crs jest czytany jako d\u0142ugo\u015b\u0107 i szeroko\u015b\u0107 "
+     "WGS 84, a te wsp\u00f3\u0142rz\u0119dne nimi nie s\u0105; pasuj\u0105 do "
+     "uk\u0142adu {}: --crs {}"},
+    {TextCode::Pl2000Zone, "PL-2000 zone {}", "PL-2000, strefa {}"},
     // Usage errors.
     {TextCode::TryHelp, " (try --help)", " (zobacz --help)"},
     {TextCode::BadValue, "bad value for {}: {}", "z\u0142a warto\u015b\u0107 {}: {}"},

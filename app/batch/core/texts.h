@@ -64,6 +64,9 @@ enum class TextCode : std::uint8_t {
   NoTemporaryName,
   ErrorNumber,
   OutOfMemory,
+  CrsNotStated,
+  CrsLikely,
+  Pl2000Zone,
 
   // Usage errors.
   TryHelp,
