@@ -9,12 +9,28 @@ namespace batch {
 namespace {
 
 FieldKind number(std::string& text, Extended value, int width, int decimals) {
+  text = numberText(realToText(value, width, decimals));
+  return FieldKind::Number;
+}
+
+// A figure of the results, decided on its double (the extended type of every
+// engine need not be one std::isfinite takes): one that is infinite or not a number
+// has no digits a reader could take.
+FieldKind figure(std::string& text, double value, int width, int decimals) {
   if (!std::isfinite(value)) {
     text.clear();
     return FieldKind::Unformed;
   }
-  text = numberText(realToText(value, width, decimals));
-  return FieldKind::Number;
+  return number(text, value, width, decimals);
+}
+
+// An angle in grads, written in the unit of the results; finite grads stay finite.
+FieldKind angleFigure(std::string& text, double gon, AngleUnit angles) {
+  if (!std::isfinite(gon)) {
+    text.clear();
+    return FieldKind::Unformed;
+  }
+  return number(text, gonInWrittenUnit(gon, angles), 0, 4);
 }
 
 }  // namespace
@@ -39,13 +55,13 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       text = nr;
       return FieldKind::Text;
     case COLUMN_X:
-      return number(text, point.xP, DIALOGUE_WIDTH, style.decimals);
+      return figure(text, point.xP, DIALOGUE_WIDTH, style.decimals);
     case COLUMN_Y:
-      return number(text, point.yP, DIALOGUE_WIDTH, style.decimals);
+      return figure(text, point.yP, DIALOGUE_WIDTH, style.decimals);
     case COLUMN_GAMMA:
-      return number(text, gonInWrittenUnit(point.gammaGon, style.angles), 0, 4);
+      return angleFigure(text, point.gammaGon, style.angles);
     case COLUMN_DIFF:
-      return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
+      return point.hasDiff ? figure(text, point.diffMm, 0, 1) : FieldKind::Empty;
     case COLUMN_STATUS:
       if (point.weak.empty()) {
         text = "ok";
@@ -58,12 +74,11 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       break;
   }
   if (!point.hasAccuracy) return FieldKind::Empty;
-  if (column == COLUMN_THETA)
-    return number(text, gonInWrittenUnit(accuracy.thetaGon, style.angles), 0, 4);
+  if (column == COLUMN_THETA) return angleFigure(text, accuracy.thetaGon, style.angles);
   // mx, my, mp, a and b, in the columns' order.
   const double figures[] = {accuracy.mxMm, accuracy.myMm, accuracy.mpMm, accuracy.aMm,
                             accuracy.bMm};
-  return number(text, figures[column - COLUMN_MX], 0, 1);
+  return figure(text, figures[column - COLUMN_MX], 0, 1);
 }
 
 FieldKind failedField(std::string& text, int column, std::string_view nr, const Text& reason) {
