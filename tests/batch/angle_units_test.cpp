@@ -235,8 +235,37 @@ TEST_F(AngleUnitsTest, EachUnitReadsItsAngleAndDeviation) {
   EXPECT_EQ(readAngleDeviation("10", false, AngleUnit::Gon).value, 10);
   EXPECT_EQ(readAngleDeviation("3.24", false, AngleUnit::Degree).value, 10);
   EXPECT_EQ(readAngleDeviation("3.24", false, AngleUnit::Dms).value, 10);
-  EXPECT_EQ(readAngleDeviation("1e308", false, AngleUnit::Dms).status, NumberStatus::NotFinite);
   EXPECT_EQ(readAngleDeviation("0-00-03", false, AngleUnit::Dms).status, NumberStatus::NotANumber);
+}
+
+// A row's own deviation is taken within --sigma-angle's range, in the unit given
+// (cc with gon, seconds otherwise), both ends included: a negative one is no
+// absolute value, and one beyond the range or beyond the double range is refused
+// before any conversion could make it infinite.
+TEST_F(AngleUnitsTest, DeviationsOutsideTheOptionsRangeAreRefused) {
+  struct RangeCase {
+    const char* field;
+    AngleUnit unit;
+    NumberStatus status;
+  };
+  const RangeCase cases[] = {
+      {"0", AngleUnit::Gon, NumberStatus::Ok},
+      {"1e9", AngleUnit::Gon, NumberStatus::Ok},
+      {"1e9", AngleUnit::Degree, NumberStatus::Ok},
+      {"1000000000", AngleUnit::Dms, NumberStatus::Ok},
+      {"-10", AngleUnit::Gon, NumberStatus::OutOfRange},
+      {"-0.1", AngleUnit::Degree, NumberStatus::OutOfRange},
+      {"1000000000.001", AngleUnit::Gon, NumberStatus::OutOfRange},
+      {"5e9", AngleUnit::Gon, NumberStatus::OutOfRange},
+      {"1e160", AngleUnit::Dms, NumberStatus::OutOfRange},
+      {"1e308", AngleUnit::Dms, NumberStatus::OutOfRange},
+      {"1e400", AngleUnit::Gon, NumberStatus::OutOfRange},
+      {"-1e400", AngleUnit::Degree, NumberStatus::OutOfRange},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(readAngleDeviation(c.field, false, c.unit).status, c.status);
+  }
 }
 
 // A row in degrees: its angles and deviations in grads and cc, with a header in any

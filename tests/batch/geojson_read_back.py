@@ -54,4 +54,19 @@ check(stated["features"] == doc["features"], "--crs changes nothing but the crs 
 
 numbers = [f["properties"]["nr"] for f in collection("bytes.txt", expect_exit=0)["features"]]
 check(numbers == ["\u017b1", "P%%c\x01", "x\ufffd", "^J"], f"numbers {numbers!r}")
+# The strings a JSON string must escape, read back as the bytes they came from: a
+# backslash, control bytes and a quote in point numbers, and a failed row's reason
+# quoting a byte of no character as \xNN (a backslash of its own). A figure that
+# could not be formed (stations near the double range) is null, never a constant.
+strings = {f["properties"]["nr"]: f for f in collection("strings.txt")["features"]}
+check(list(strings) == ["back\\slash", "ctrl\x01\x1fbyte", '"quoted"', "F", "BIG"],
+      f"numbers {list(strings)!r}")
+reason = strings["F"]["properties"]["status"]
+check(reason.startswith("failed: ") and "\\x98" in reason, f"reason {reason!r}")
+check(strings["F"]["geometry"] is None, "the failed row has no geometry")
+big = strings["BIG"]["properties"]
+check(big["status"] == "ok" and big["x"] == 1e300, f"BIG {big!r}")
+for name in ("mx_mm", "my_mm", "mp_mm", "a_mm", "b_mm", "theta_gon"):
+    check(big[name] is None, f"BIG {name}: {big[name]!r}, expected null")
+check(strings["back\\slash"]["properties"]["mx_mm"] == 6.6, "the figures of a named point")
 print(f"{len(features)} features read back")

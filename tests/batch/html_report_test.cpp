@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -499,6 +500,53 @@ TEST_F(HtmlReportTest, EachPointsSectionHoldsItsSketchForThePage) {
       if (nr && *nr == entry.nr && kind && kind->find("point-p") != std::string::npos) ++marks;
     }
     EXPECT_EQ(marks, 1u);
+  }
+}
+
+// Known points' names reach the report as stations of the determinations: in the
+// table, the overview and the sketch. A name made of markup must stay text in each,
+// or the strict reader (a browser repairing it its own way) fails.
+TEST_F(HtmlReportTest, StationNamesAreTextInEveryPart) {
+  const std::string stationA = "A<b>&\"1", stationB = "B</td>&amp;'";
+  addPoint("301", {{5000, 5000, 5300, 5400, 60, 55}});
+  Determination& d = report.entries.back().determinations[0];
+  d.a = &stationA;
+  d.b = &stationB;
+  report.counts = {5, 3, 1, 1};
+  const std::string html = document();
+  Element root;
+  std::string problem;
+  ASSERT_TRUE(readHtml(html, root, problem)) << problem;
+  const std::string_view text = section(html, "301");
+  EXPECT_NE(text.find("<td>A&lt;b&gt;&amp;&quot;1</td>"), std::string_view::npos);
+  EXPECT_NE(text.find("<td>B&lt;/td&gt;&amp;amp;&apos;</td>"), std::string_view::npos);
+}
+
+// A figure that came out infinite or not a number (the accuracy of stations near
+// the double range) is said in words, never written as +Inf or Nan.
+TEST_F(HtmlReportTest, FiguresThatCouldNotBeFormedAreSaidSo) {
+  addPoint("1e300", {{1e300, 1e300, 1.000001e300, 1.0000001e300, 50, 50}});
+  const PointAccuracy& accuracy = report.entries.back().point.accuracy;
+  ASSERT_FALSE(std::isfinite(accuracy.mxMm));
+  ASSERT_FALSE(std::isfinite(accuracy.thetaGon));
+  for (const Language language : {Language::English, Language::Polish}) {
+    report.language = language;
+    const std::string html = document();
+    const std::string_view text = section(html, "1e300");
+    ASSERT_FALSE(text.empty());
+    const std::string unformed = std::string("<td class=\"figure\">") +
+                                 textTemplate(TextCode::NotFormed, language) + "</td>";
+    // mx, my, mp, a, b and theta.
+    std::size_t said = 0;
+    for (std::size_t at = text.find(unformed); at != std::string_view::npos;
+         at = text.find(unformed, at + 1))
+      ++said;
+    EXPECT_EQ(said, 6u);
+    // The number text's words for them ("znane" holds a lower-case "nan").
+    for (const char* unreadable : {"Inf", "Nan"})
+      EXPECT_EQ(html.find(unreadable), std::string::npos) << unreadable;
+    // The coordinates themselves are finite, and shown.
+    EXPECT_NE(text.find(">1.0E+0300</td>"), std::string_view::npos);
   }
 }
 

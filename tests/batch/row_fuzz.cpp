@@ -36,6 +36,9 @@ bool knownReason(const Text& reason) {
     case TextCode::SecondsTooLarge:
     case TextCode::MissingDmsPart:
       return namesAField;
+    case TextCode::DeviationOutOfRange:
+      // The column, the largest deviation taken and the field.
+      return reason.args.size() == 3;
     case TextCode::TooManyFields:
     case TextCode::ControlPointsCoincide:
     case TextCode::RaysParallel:
@@ -103,6 +106,7 @@ void checkRow(std::string_view line, const std::vector<std::string_view>& fields
   for (double v :
        {row.xA, row.yA, row.xB, row.yB, row.alpha, row.beta, row.sigmaAlpha, row.sigmaBeta})
     if (!std::isfinite(v)) broken("every entry read is finite", line);
+  if (row.sigmaAlpha < 0 || row.sigmaBeta < 0) broken("a deviation read is not negative", line);
   if (layout.form == RowForm::Reference) return;
   Determination result;
   computeDetermination(row, QualitySettings{}, result);

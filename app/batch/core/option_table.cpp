@@ -149,12 +149,13 @@ constexpr OptionEntry OPTIONS[] = {
                  "najmniejszy dobry k\u0105t przy P, w jednostce (domy\u015blnie 30 gon)"},
     },
     {
-        // cc, or arc seconds with degrees; the limits are in the unit given.
+        // cc, or arc seconds with degrees; the limits, a row's own m_ fields' too, are
+        // in the unit given.
         .name = "sigma-angle",
         .argument = {"CC", "CC"},
         .kind = ValueKind::Figure,
-        .low = 0,
-        .high = 1e9,
+        .low = ANGLE_DEVIATION_LEAST,
+        .high = ANGLE_DEVIATION_MOST,
         .late = 2,
         .set =
             [](Options& o, const OptionValue& v) {

@@ -331,6 +331,10 @@ NumberRead readAngle(std::string_view field, bool decimalComma, AngleUnit unit) 
 
 NumberRead readAngleDeviation(std::string_view field, bool decimalComma, AngleUnit unit) {
   const NumberRead read = readNumber(field, decimalComma);
+  if (read.status == NumberStatus::NotFinite ||
+      (read.status == NumberStatus::Ok &&
+       !(read.value >= ANGLE_DEVIATION_LEAST && read.value <= ANGLE_DEVIATION_MOST)))
+    return {NumberStatus::OutOfRange, 0};
   if (unit == AngleUnit::Gon || read.status != NumberStatus::Ok) return read;
   return overflowIsNotFinite([&]() -> NumberRead {
     return {NumberStatus::Ok, secondsToCc(read.value)};
@@ -364,6 +368,11 @@ bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& la
       return false;
     case NumberStatus::SecondsTooLarge:
       row.failure = Text(TextCode::SecondsTooLarge, quotedField(field));
+      return false;
+    case NumberStatus::OutOfRange:
+      row.failure =
+          Text(TextCode::DeviationOutOfRange, std::string(COLUMN_NAMES[column]),
+               std::to_string(static_cast<long long>(ANGLE_DEVIATION_MOST)), quotedField(field));
       return false;
     case NumberStatus::NotANumber:
       break;

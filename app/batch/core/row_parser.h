@@ -143,6 +143,8 @@ enum class NumberStatus {
   MissingPart,
   MinutesTooLarge,
   SecondsTooLarge,
+  // A standard deviation outside [ANGLE_DEVIATION_LEAST, ANGLE_DEVIATION_MOST].
+  OutOfRange,
 };
 struct NumberRead {
   NumberStatus status;
@@ -154,8 +156,16 @@ NumberRead readNumber(std::string_view field, bool decimalComma);
 // degrees or from DMS (angle_units.h). A result beyond the double range is NotFinite.
 NumberRead readAngle(std::string_view field, bool decimalComma, AngleUnit unit);
 
+// The standard deviations of the angles taken, a row's own m_alpha and m_beta and
+// --sigma-angle's alike, in the unit given (cc, or arc seconds with deg and dms). A
+// negative one is a typing error, not its absolute value; beyond a billion the
+// accuracy figures would be no figures at all.
+inline constexpr double ANGLE_DEVIATION_LEAST = 0;
+inline constexpr double ANGLE_DEVIATION_MOST = 1e9;
+
 // A standard deviation of an angle in cc: cc with gon, arc seconds (a number) with
-// deg and dms, converted once.
+// deg and dms, converted once. A number outside the range above, or beyond the
+// double range, is OutOfRange.
 NumberRead readAngleDeviation(std::string_view field, bool decimalComma, AngleUnit unit);
 
 // A row's fields by column. `failure` is the row's reason when it cannot be read

@@ -20,6 +20,8 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "brak cz\u0119\u015bci k\u0105ta D-MM-SS: {}"},
     {TextCode::MinutesTooLarge, "minutes of 60 or more: {}", "minut 60 lub wi\u0119cej: {}"},
     {TextCode::SecondsTooLarge, "seconds of 60 or more: {}", "sekund 60 lub wi\u0119cej: {}"},
+    // The column, the largest deviation taken, the field.
+    {TextCode::DeviationOutOfRange, "{} outside 0 to {}: {}", "{} poza zakresem od 0 do {}: {}"},
     {TextCode::TooManyFields, "too many fields", "za du\u017co p\u00f3l"},
     {TextCode::MissingField, "missing field: {}", "brak pola: {}"},
     {TextCode::UnfitForList, "point number unfit for a list: {}",
@@ -71,6 +73,22 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::NoTemporaryName, "no temporary name free", "brak wolnej nazwy pliku tymczasowego"},
     {TextCode::ErrorNumber, "error {}", "b\u0142\u0105d {}"},
     {TextCode::OutOfMemory, "out of memory", "brak pami\u0119ci"},
+    // GeoJSON without --crs whose coordinates are no longitude and latitude.
+    {TextCode::CrsNotStated,
+     "GeoJSON without --crs is read as WGS 84 longitude and latitude, which these "
+     "coordinates are not; name their system with --crs, such as EPSG:2176 to EPSG:2179 "
+     "(PL-2000 zones 5 to 8) or EPSG:2180 (PL-1992)",
+     "GeoJSON bez --crs jest czytany jako d\u0142ugo\u015b\u0107 i szeroko\u015b\u0107 "
+     "WGS 84, a te wsp\u00f3\u0142rz\u0119dne nimi nie s\u0105; podaj ich uk\u0142ad "
+     "przez --crs, np. od EPSG:2176 do EPSG:2179 (PL-2000, strefy 5 do 8) lub EPSG:2180 "
+     "(PL-1992)"},
+    {TextCode::CrsLikely,
+     "GeoJSON without --crs is read as WGS 84 longitude and latitude, which these "
+     "coordinates are not; they fit {}: --crs {}",
+     "GeoJSON bez --crs jest czytany jako d\u0142ugo\u015b\u0107 i szeroko\u015b\u0107 "
+     "WGS 84, a te wsp\u00f3\u0142rz\u0119dne nimi nie s\u0105; pasuj\u0105 do "
+     "uk\u0142adu {}: --crs {}"},
+    {TextCode::Pl2000Zone, "PL-2000 zone {}", "PL-2000, strefa {}"},
     // Usage errors.
     {TextCode::TryHelp, " (try --help)", " (zobacz --help)"},
     {TextCode::BadValue, "bad value for {}: {}", "z\u0142a warto\u015b\u0107 {}: {}"},
@@ -122,6 +140,8 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::SummaryTitle, "Summary", "Podsumowanie"},
     {TextCode::Row, "Row", "Wiersz"},
     {TextCode::FirstRow, "First row", "Pierwszy wiersz"},
+    // In place of a figure that came out infinite or not a number.
+    {TextCode::NotFormed, "could not be formed", "nie da\u0142o si\u0119 wyznaczy\u0107"},
     // The progress line, formats of snprintf.
     {TextCode::ProgressWithShare, "\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left",
      "\r%llu wierszy, %3.0f%%, %.0f wierszy/s, zosta\u0142o %.0f s"},

@@ -31,6 +31,7 @@ enum class TextCode : std::uint8_t {
   MissingDmsPart,
   MinutesTooLarge,
   SecondsTooLarge,
+  DeviationOutOfRange,
   TooManyFields,
   MissingField,
   UnfitForList,
@@ -68,6 +69,9 @@ enum class TextCode : std::uint8_t {
   NoTemporaryName,
   ErrorNumber,
   OutOfMemory,
+  CrsNotStated,
+  CrsLikely,
+  Pl2000Zone,
 
   // Usage errors.
   TryHelp,
@@ -110,6 +114,7 @@ enum class TextCode : std::uint8_t {
   SummaryTitle,
   Row,
   FirstRow,
+  NotFormed,
 
   // The progress line: formats of snprintf, without arguments of their own.
   ProgressWithShare,

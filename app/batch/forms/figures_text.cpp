@@ -1,5 +1,7 @@
 #include "app/batch/forms/figures_text.h"
 
+#include <cmath>
+
 #include "numerics/number_text.h"
 
 namespace batch {
@@ -9,6 +11,26 @@ namespace {
 FieldKind number(std::string& text, Extended value, int width, int decimals) {
   text = numberText(realToText(value, width, decimals));
   return FieldKind::Number;
+}
+
+// A figure of the results, decided on its double (the extended type of every
+// engine need not be one std::isfinite takes): one that is infinite or not a number
+// has no digits a reader could take.
+FieldKind figure(std::string& text, double value, int width, int decimals) {
+  if (!std::isfinite(value)) {
+    text.clear();
+    return FieldKind::Unformed;
+  }
+  return number(text, value, width, decimals);
+}
+
+// An angle in grads, written in the unit of the results; finite grads stay finite.
+FieldKind angleFigure(std::string& text, double gon, AngleUnit angles) {
+  if (!std::isfinite(gon)) {
+    text.clear();
+    return FieldKind::Unformed;
+  }
+  return number(text, gonInWrittenUnit(gon, angles), 0, 4);
 }
 
 }  // namespace
@@ -33,16 +55,13 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       text = nr;
       return FieldKind::Text;
     case COLUMN_X:
-      text = coordinateText(point.xP, style.decimals);
-      return FieldKind::Number;
+      return figure(text, point.xP, DIALOGUE_WIDTH, style.decimals);
     case COLUMN_Y:
-      text = coordinateText(point.yP, style.decimals);
-      return FieldKind::Number;
+      return figure(text, point.yP, DIALOGUE_WIDTH, style.decimals);
     case COLUMN_GAMMA:
-      text = angleText(point.gammaGon, style.angles);
-      return FieldKind::Number;
+      return angleFigure(text, point.gammaGon, style.angles);
     case COLUMN_DIFF:
-      return point.hasDiff ? number(text, point.diffMm, 0, 1) : FieldKind::Empty;
+      return point.hasDiff ? figure(text, point.diffMm, 0, 1) : FieldKind::Empty;
     case COLUMN_STATUS:
       if (point.weak.empty()) {
         text = "ok";
@@ -55,14 +74,11 @@ FieldKind pointField(std::string& text, const OutputStyle& style, int column, st
       break;
   }
   if (!point.hasAccuracy) return FieldKind::Empty;
-  if (column == COLUMN_THETA) {
-    text = angleText(accuracy.thetaGon, style.angles);
-    return FieldKind::Number;
-  }
+  if (column == COLUMN_THETA) return angleFigure(text, accuracy.thetaGon, style.angles);
   // mx, my, mp, a and b, in the columns' order.
   const double figures[] = {accuracy.mxMm, accuracy.myMm, accuracy.mpMm, accuracy.aMm,
                             accuracy.bMm};
-  return number(text, figures[column - COLUMN_MX], 0, 1);
+  return figure(text, figures[column - COLUMN_MX], 0, 1);
 }
 
 FieldKind failedField(std::string& text, int column, std::string_view nr, const Text& reason) {

@@ -31,7 +31,11 @@ std::string angleText(double gon, AngleUnit angles);
 
 // What one column holds for a point or a failed row: nothing, a number's digits (the
 // program's own text, with a decimal point) or text from the input or the status.
-enum class FieldKind { Empty, Number, Text };
+// Unformed is a figure that applies but came out infinite or not a number (the
+// accuracy of coordinates near the double range): no reader takes "+Inf" or "Nan",
+// so `text` is left empty and each form says so in its own way (an empty field, null,
+// a word of the report).
+enum class FieldKind { Empty, Number, Text, Unformed };
 FieldKind pointField(std::string& text, const OutputStyle& style, int column, std::string_view nr,
                      const PointResult& point);
 // The status column holds the reason in English, whatever the language of the

@@ -7,7 +7,8 @@ namespace batch {
 namespace {
 
 // The properties, in the columns' order: numbers as JSON numbers with the program's
-// digits, text as strings, a figure that does not apply as null.
+// digits, text as strings, a figure that does not apply or could not be formed as
+// null (JSON has no infinity).
 template <typename Field>
 void appendProperties(std::string& out, const OutputStyle& style, Field field) {
   std::string text;
@@ -17,7 +18,7 @@ void appendProperties(std::string& out, const OutputStyle& style, Field field) {
     appendJsonString(out, tableColumnName(column, style.angles));
     out += ':';
     const FieldKind kind = field(text, column);
-    if (kind == FieldKind::Empty)
+    if (kind == FieldKind::Empty || kind == FieldKind::Unformed)
       out += "null";
     else if (kind == FieldKind::Number)
       out += text;
@@ -49,6 +50,46 @@ void appendJsonString(std::string& out, std::string_view text) {
     }
   });
   out += '"';
+}
+
+namespace {
+
+// The EPSG code of the Polish plane system whose extent over the country holds the
+// point, 0 for none. PL-2000 zone z (5 to 8) puts z million before the easting of
+// its central meridian's 500 km and northings from 5.4 to 6.1 million metres;
+// PL-1992 has both from about 0.1 to 0.9 million. The margins are generous: a point
+// near a border still fits its system, a local grid of a few kilometres fits none.
+int planeSystemOf(double x, double y) {
+  if (x >= 5.2e6 && x <= 6.3e6 && y >= 5e6 && y < 9e6) {
+    const int zone = static_cast<int>(y / 1e6);
+    const double easting = y - zone * 1e6;
+    if (easting >= 2e5 && easting <= 8e5) return 2176 + (zone - 5);
+    return 0;
+  }
+  if (x >= 1e5 && x <= 9e5 && y >= 1e5 && y <= 9e5) return 2180;
+  return 0;
+}
+
+}  // namespace
+
+void CrsGuess::see(double x, double y) {
+  // [Y, X] as [longitude, latitude].
+  if (y >= -180 && y <= 180 && x >= -90 && x <= 90) return;
+  const int code = planeSystemOf(x, y);
+  if (!outside_) {
+    outside_ = true;
+    code_ = code;
+  } else if (code != code_) {
+    code_ = 0;
+  }
+}
+
+Text CrsGuess::note() const {
+  if (!outside_) return {};
+  if (code_ == 0) return TextCode::CrsNotStated;
+  const Text system = code_ == 2180 ? verbatim("PL-1992")
+                                    : Text(TextCode::Pl2000Zone, std::to_string(code_ - 2176 + 5));
+  return Text(TextCode::CrsLikely, system, "EPSG:" + std::to_string(code_));
 }
 
 void appendGeoJsonHeader(std::string& out, const OutputStyle& style) {

@@ -271,10 +271,12 @@ void Document::result(const ReportEntry& entry) {
   OutputStyle style;
   style.decimals = report_.decimals;
   style.angles = report_.quality.angles;
+  // A figure that came out infinite or not a number is said to be so in words.
   const auto field = [&](std::string_view column) {
     std::string text;
-    pointField(text, style, tableColumn(columnName(column, style.angles), style.angles), entry.nr,
-               entry.point);
+    if (pointField(text, style, tableColumn(columnName(column, style.angles), style.angles),
+                   entry.nr, entry.point) == FieldKind::Unformed)
+      return word(TextCode::NotFormed);
     return text;
   };
   out_ += "<table class=\"report-result\">\n";

@@ -41,6 +41,36 @@ void appendText(std::string& out, const OutputStyle& style, std::string_view tex
   out += '"';
 }
 
+// A number as a spreadsheet reads one: a sign, digits, and decimals after a point
+// or a comma. It stays as it is in a point number's field: a value, no formula.
+bool plainNumber(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > start;
+  };
+  if (!digits()) return false;
+  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+    ++at;
+    if (!digits()) return false;
+  }
+  return at == text.size();
+}
+
+// A spreadsheet opening the table takes a field that starts with = + - @ (or with a
+// tab or CR before them) for a formula, which may run a command or send data away.
+// A point number from the input is no formula: such a number gets the leading
+// apostrophe that makes a spreadsheet show the rest as text. The list, which
+// --points reads back, writes the number as it is.
+bool readsAsFormula(std::string_view nr) {
+  if (nr.empty()) return false;
+  const char c = nr.front();
+  if (c != '=' && c != '+' && c != '-' && c != '@' && c != '\t' && c != '\r') return false;
+  return !plainNumber(nr);
+}
+
 void appendPadded(std::string& out, const NumberText& text) {
   const std::string_view view = numberText(text);
   if (view.size() < static_cast<std::size_t>(LIST_COLUMN_WIDTH))
@@ -48,17 +78,20 @@ void appendPadded(std::string& out, const NumberText& text) {
   out += view;
 }
 
-// The fields of CSV and TSV, in the columns the style picks.
+// The fields of CSV and TSV, in the columns the style picks; a figure that does not
+// apply or could not be formed is an empty field.
 template <typename Field>
 void appendTableLine(std::string& out, const OutputStyle& style, Field field) {
   std::string text;
   const auto write = [&](int column, bool first) {
     if (!first) out += style.delimiter;
     const FieldKind kind = field(text, column);
-    if (kind == FieldKind::Number)
+    if (kind == FieldKind::Number) {
       appendFigure(out, style, text);
-    else if (kind == FieldKind::Text)
+    } else if (kind == FieldKind::Text) {
+      if (column == COLUMN_NR && readsAsFormula(text)) text.insert(0, 1, '\'');
       appendText(out, style, text);
+    }
   };
   if (style.columns.empty())
     for (int column = 0; column < TABLE_COLUMN_COUNT; ++column) write(column, column == 0);

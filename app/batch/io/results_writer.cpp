@@ -18,13 +18,17 @@ ResultsWriter::ResultsWriter(OutputSink& sink, const OutputStyle& style, Text de
 ResultsWriter::~ResultsWriter() = default;
 
 ResultsForm& ResultsWriter::form() {
-  if (!form_) form_ = makeResultsForm(style_, heading_);
+  if (!form_) {
+    form_ = makeResultsForm(style_, heading_);
+    guessCrs_ = style_.format == Format::GeoJson && style_.crs.empty();
+  }
   return *form_;
 }
 
 void ResultsWriter::point(const RowPlace& place, std::string_view nr, const PointResult& point,
                           const std::vector<const Determination*>& group) {
   form().point(out_, place, nr, point, group);
+  if (guessCrs_) crsGuess_.see(point.xP, point.yP);
   writeOut(false);
 }
 
@@ -42,6 +46,11 @@ void ResultsWriter::failedPoint(const RowPlace& place, std::string_view nr, cons
 void ResultsWriter::finish(const ReportCounts& counts) {
   form().finish(out_, counts);
   writeOut(true);
+  if (!guessCrs_) return;
+  const Text note = crsGuess_.note();
+  if (note.empty()) return;
+  progress_.clear();
+  writeNote(note);
 }
 
 void ResultsWriter::writeOut(bool all) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/batch/core/point_grouping.h"
+#include "app/batch/forms/geojson_form.h"
 #include "app/batch/forms/results_form.h"
 #include "app/batch/io/progress.h"
 #include "app/batch/system/safe_output.h"
@@ -52,6 +53,9 @@ class ResultsWriter {
   HtmlReport heading_;
   std::unique_ptr<ResultsForm> form_;
   std::string out_;
+  // GeoJSON without --crs: what its points will be taken for (noted at the finish).
+  bool guessCrs_ = false;
+  CrsGuess crsGuess_;
 };
 
 }  // namespace batch
