@@ -120,9 +120,9 @@ constexpr OptionEntry OPTIONS[] = {
         .high = 1e9,
         .set = [](Options& o, const OptionValue& v) { o.quality.maxDiffM = v.number; },
         .help = {"largest distance between two determinations of a point,\n"
-                 "metres (default 0.05)",
+                 "metres (default 0.05); M, G and CC take a decimal comma too",
                  "najwi\u0119ksza odleg\u0142o\u015b\u0107 dw\u00f3ch wyznacze\u0144 punktu,\n"
-                 "w metrach (domy\u015blnie 0.05)"},
+                 "w metrach (domy\u015blnie 0.05); M, G i CC tak\u017ce z przecinkiem"},
     },
     {
         .name = "angles",
