@@ -239,4 +239,47 @@ TEST(LineReader, Utf16DecoderAcrossEverySplit) {
   }
 }
 
+// The code units at the edges of the surrogate ranges (D800-DBFF high, DC00-DFFF
+// low) and next to them: each pair of halves is one character, a half without its
+// partner is U+FFFD, and the units beside the ranges are characters of their own.
+TEST(LineReader, Utf16DecoderAtTheSurrogateBounds) {
+  struct UnitsCase {
+    std::vector<unsigned> units;
+    std::string utf8;
+  };
+  const UnitsCase cases[] = {
+      {{0xD800, 0xDC00}, "\xF0\x90\x80\x80"},         // U+10000
+      {{0xD83C, 0xDFFF}, "\xF0\x9F\x8F\xBF"},         // U+1F3FF
+      {{0xD800, 0xDFFF}, "\xF0\x90\x8F\xBF"},         // U+103FF
+      {{0xDBFF, 0xDC00}, "\xF4\x8F\xB0\x80"},         // U+10FC00
+      {{0xDBFF, 0xDFFF}, "\xF4\x8F\xBF\xBF"},         // U+10FFFF
+      {{0xD7FF}, "\xED\x9F\xBF"},                     // below the high halves
+      {{0xE000}, "\xEE\x80\x80"},                     // above the low halves
+      {{0xD83C, 0xD7FF}, REPLACED + "\xED\x9F\xBF"},  // a high half, then no low one
+      {{0xD83C, 0xE000}, REPLACED + "\xEE\x80\x80"},
+      {{0xD83C, 0xD83C, 0xDFFF}, REPLACED + "\xF0\x9F\x8F\xBF"},
+      {{0xDC00}, REPLACED},
+      {{0xDFFF}, REPLACED},
+      {{0xDBFF}, REPLACED},
+  };
+  for (const bool big : {false, true}) {
+    for (const UnitsCase& c : cases) {
+      std::string bytes;
+      for (const unsigned u : c.units) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        bytes += big ? high : low;
+        bytes += big ? low : high;
+      }
+      SCOPED_TRACE(std::string(big ? "big-endian " : "little-endian ") +
+                   std::to_string(c.units.front()));
+      batch::Utf16Decoder decoder(big ? batch::ByteOrder::BigEndian
+                                      : batch::ByteOrder::LittleEndian);
+      std::string out(batch::maxDecodedBytes(bytes.size()) + 6, '\0');
+      std::size_t n = decoder.decode(bytes.data(), bytes.size(), out.data());
+      n += decoder.finish(out.data() + n);
+      EXPECT_EQ(out.substr(0, n), c.utf8);
+    }
+  }
+}
+
 }  // namespace
