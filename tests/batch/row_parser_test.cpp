@@ -346,6 +346,12 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
       {"x\x7F", false},
       {"\xEF\xBB\xBFp", false},
       {"p\r", false},
+      // A UTF-16 mark's bytes only at the start, where they would make the list UTF-16.
+      {"\xFF\xFEp", false},
+      {"\xFE\xFFp", false},
+      {"p\xFF\xFE", true},
+      {"\xFF\xFF", true},
+      {"\xFE", true},
   };
   RowLayout layout = defaultLayout(RowForm::Inline);
   layout.numbersMustFitList = true;

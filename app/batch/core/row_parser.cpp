@@ -417,6 +417,8 @@ void parseRow(const std::vector<std::string_view>& fields, const RowLayout& layo
 
 bool fitsPointList(std::string_view nr) {
   if (nr.empty() || nr.substr(0, 3) == "\xEF\xBB\xBF") return false;
+  // As the list's first line these two bytes would make it read as UTF-16.
+  if (nr.substr(0, 2) == "\xFF\xFE" || nr.substr(0, 2) == "\xFE\xFF") return false;
   for (char c : nr) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte == 0x7F || c == '#' || c == ';' || c == ',') return false;

@@ -69,7 +69,8 @@ struct RowLayout {
 // not be empty, and it must hold no blank, tab or other control byte (they split the
 // field, or make it something else on the screen), no `#` (a comment starts there),
 // no `;` or `,` (either would change the separator the list's first line decides),
-// and must not start with the UTF-8 byte order mark (skipped before a first line).
+// and must not start with the UTF-8 byte order mark (skipped before a first line)
+// nor with the bytes of a UTF-16 one (FF FE, FE FF: the list would read as UTF-16).
 // A row for the list whose number does not fails as UnfitForList.
 bool fitsPointList(std::string_view nr);
 
