@@ -179,6 +179,10 @@ bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::strin
   layout.layout = defaultLayout(form);
   layout.layout.numbersMustFitList = options_.format == Format::List;
   layout.layout.angles = options_.quality.angles;
+  // Spreadsheets write thousands with no-break spaces in these; a blank or comma
+  // file has no such writer, and there a blank splits the field anyway.
+  layout.layout.digitGroups =
+      layout.separator == Separator::Semicolon || layout.separator == Separator::Tab;
   if (!styleDecided_) {
     // CSV follows the first input: ';' and decimal commas after ';' rows, as the line
     // itself shows them; --separator tells how to read the input only, and

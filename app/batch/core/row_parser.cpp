@@ -234,9 +234,11 @@ Header readHeader(const std::vector<std::string_view>& fields, RowForm form, boo
     return Header::None;
   const bool numbersMustFitList = layout.numbersMustFitList;
   const AngleUnit angles = layout.angles;
+  const bool digitGroups = layout.digitGroups;
   layout = defaultLayout(form);
   layout.numbersMustFitList = numbersMustFitList;
   layout.angles = angles;
+  layout.digitGroups = digitGroups;
   for (std::size_t k = 0; k < columns.size(); ++k) layout.position[columns[k]] = position[k];
   if (header == Header::Named) layout.fieldCount = static_cast<int>(fields.size());
   return header;
@@ -271,6 +273,48 @@ NumberRead readNumber(std::string_view field, bool decimalComma) {
     if (trap.kind == TrapKind::Overflow) return {NumberStatus::NotFinite, 0};
     throw;
   }
+}
+
+std::size_t noBreakSpaceAt(std::string_view text) {
+  if (text.starts_with("\xC2\xA0")) return 2;      // U+00A0
+  if (text.starts_with("\xE2\x80\xAF")) return 3;  // U+202F, the narrow one
+  // Windows-1250's; after a digit, where it continues no UTF-8 character.
+  if (text.starts_with("\xA0")) return 1;
+  return 0;
+}
+
+bool holdsNoBreakSpace(std::string_view field) {
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const std::size_t space = noBreakSpaceAt(field.substr(i));
+    // A lone 0xA0 after a byte above ASCII ends a UTF-8 character (U+0120 is C4 A0).
+    if (space > 1 || (space == 1 && (i == 0 || static_cast<unsigned char>(field[i - 1]) < 0x80)))
+      return true;
+  }
+  return false;
+}
+
+std::string_view joinDigitGroups(std::string_view field, std::string& joined) {
+  std::size_t at = field.starts_with('-') || field.starts_with('+') ? 1 : 0;
+  const auto digitsFrom = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < field.size() && isDigit(field[end])) ++end;
+    return end - from;
+  };
+  const std::size_t lead = digitsFrom(at);
+  if (lead < 1 || lead > 3) return field;
+  joined.assign(field.substr(0, at + lead));
+  at += lead;
+  bool grouped = false;
+  while (const std::size_t space = noBreakSpaceAt(field.substr(at))) {
+    if (digitsFrom(at + space) != 3) return field;
+    joined += field.substr(at + space, 3);
+    at += space + 3;
+    grouped = true;
+  }
+  if (!grouped) return field;
+  // The rest as it is: a no-break space there is no number's.
+  joined += field.substr(at);
+  return joined;
 }
 
 namespace {
@@ -329,11 +373,13 @@ namespace {
 bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& layout,
                 bool decimalComma, Column column, double& value, RowInput& row) {
   const std::string_view field = fields[static_cast<std::size_t>(layout.position[column])];
+  std::string joined;
+  const std::string_view text = layout.digitGroups ? joinDigitGroups(field, joined) : field;
   const NumberRead read = column == ALPHA || column == BETA
-                              ? readAngle(field, decimalComma, layout.angles)
+                              ? readAngle(text, decimalComma, layout.angles)
                           : column == M_ALPHA || column == M_BETA
-                              ? readAngleDeviation(field, decimalComma, layout.angles)
-                              : readNumber(field, decimalComma);
+                              ? readAngleDeviation(text, decimalComma, layout.angles)
+                              : readNumber(text, decimalComma);
   switch (read.status) {
     case NumberStatus::Ok:
       value = read.value;
@@ -353,7 +399,8 @@ bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& la
     case NumberStatus::NotANumber:
       break;
   }
-  row.failure = Text(TextCode::NotANumber, quotedField(field));
+  row.failure = Text(holdsNoBreakSpace(field) ? TextCode::NotANumberGrouped : TextCode::NotANumber,
+                     quotedField(field));
   return false;
 }
 

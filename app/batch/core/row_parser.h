@@ -63,6 +63,8 @@ struct RowLayout {
   bool numbersMustFitList = false;
   // The unit of the angles and their standard deviations (--angles).
   AngleUnit angles = AngleUnit::Gon;
+  // Numbers may have digit groups (see joinDigitGroups): ';' and tab input.
+  bool digitGroups = false;
 };
 
 // True when `nr` reads back from the first field of a list line as itself. It must
@@ -124,6 +126,20 @@ struct NumberRead {
   double value;
 };
 NumberRead readNumber(std::string_view field, bool decimalComma);
+
+// A spreadsheet's thousands separator: a no-break space (U+00A0 or U+202F in
+// UTF-8, or the byte 0xA0 of Windows-1250) at the start of `text`, and its bytes
+// there; 0 when none.
+std::size_t noBreakSpaceAt(std::string_view text);
+// True when `field` holds such a space anywhere.
+bool holdsNoBreakSpace(std::string_view field);
+
+// A number as a spreadsheet writes it with thousands separators, `5 812 345,678`
+// with no-break spaces, put into `joined` without them and returned: an optional
+// sign, one to three digits, then groups of exactly three digits each after one
+// no-break space, then the rest of the number. Any other field is returned as it
+// is: a field with a no-break space elsewhere is then not a number.
+std::string_view joinDigitGroups(std::string_view field, std::string& joined);
 
 // An angle in `unit`, in grads: the number itself for gon, converted once from
 // degrees or from DMS (angle_units.h). A result beyond the double range is NotFinite.

@@ -14,6 +14,11 @@ constexpr std::string_view WEAK_JOIN = "; ";
 constexpr CatalogueEntry CATALOGUE[] = {
     // The reasons of a failed row, as its status column keeps them in English.
     {TextCode::NotANumber, "not a number: {}", "to nie liczba: {}"},
+    {TextCode::NotANumberGrouped,
+     "not a number: {} (a no-break space may only part groups of three digits, in ';' "
+     "and tab files)",
+     "to nie liczba: {} (twarda spacja mo\u017ce tylko dzieli\u0107 grupy trzech cyfr, w "
+     "plikach z ';' i tabulatorem)"},
     {TextCode::NotFinite, "not a finite coordinate",
      "wsp\u00f3\u0142rz\u0119dna nie jest sko\u0144czona"},
     {TextCode::MissingDmsPart, "missing part of D-MM-SS: {}",

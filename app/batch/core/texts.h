@@ -27,6 +27,7 @@ enum class TextCode : std::uint8_t {
 
   // The reasons of a failed row.
   NotANumber,
+  NotANumberGrouped,  // one that holds a no-break space: how groups are read
   NotFinite,
   MissingDmsPart,
   MinutesTooLarge,
