@@ -80,6 +80,7 @@ void BatchRun::process(std::vector<Input>& inputs) {
 
 bool BatchRun::summarise() {
   progress_.clear();
+  for (const Text& note : encodingNotes_) writeNote(note);
   writeNote(Text(TextCode::Summary, std::to_string(groups_.rowsRead()),
                  std::to_string(groups_.pointsComputed()), std::to_string(groups_.weak()),
                  std::to_string(groups_.failed())));
@@ -112,7 +113,7 @@ void BatchRun::startWorkers() {
 }
 
 void BatchRun::processInput(Input& input) {
-  LineReader reader(input.fd);
+  LineReader reader(input.fd, options_.encoding);
   InputLayout layout;
   std::string_view line;
   std::uint64_t number = 0;
@@ -122,8 +123,10 @@ void BatchRun::processInput(Input& input) {
     const LineStatus status = reader.next(line);
     if (status == LineStatus::End) break;
     ++number;
-    if (status == LineStatus::TooLong) {
-      lineTooLong(input, number);
+    if (status == LineStatus::TooLong || status == LineStatus::Undecodable) {
+      unreadLine(input, number,
+                 status == LineStatus::TooLong ? Text(TextCode::LineTooLong)
+                                               : encodingFaultText(reader.fault()));
       continue;
     }
     if (number == 1) line = withoutByteOrderMark(line);
@@ -154,15 +157,19 @@ void BatchRun::processInput(Input& input) {
     submit();
   }
   doneBytes_ += reader.bytesRead();
+  const Encoding encoding = reader.encoding();
+  if (encoding != Encoding::Automatic && encoding != Encoding::Utf8)
+    encodingNotes_.push_back(
+        Text(TextCode::ReadAs, escapedText(input.name), encodingName(encoding)));
 }
 
-// A line too long to be a row fails without a point number, and ends the open
-// point. The rows before it are taken in first, so that the reports and the
-// results keep the input's order.
-void BatchRun::lineTooLong(const Input& input, std::uint64_t number) {
+// A line that cannot be a row (too long, or not in its input's encoding) fails
+// without a point number, and ends the open point. The rows before it are taken in first, so that
+// the reports and the results keep the input's order.
+void BatchRun::unreadLine(const Input& input, std::uint64_t number, const Text& reason) {
   if (chunk_) submit();
   drain();
-  groups_.addUnnamedFailure({&input.name, number}, TextCode::LineTooLong);
+  groups_.addUnnamedFailure({&input.name, number}, reason);
 }
 
 // The first row line: the separator, and a header if it is one. True when the line

@@ -35,7 +35,8 @@ class BatchRun : private GroupListener, private ControlPointLookup {
 
  private:
   void processInput(Input& input);
-  void lineTooLong(const Input& input, std::uint64_t number);
+  // A line that is no row: too long, or not in its input's encoding.
+  void unreadLine(const Input& input, std::uint64_t number, const Text& reason);
   bool decideLayout(const Input& input, std::uint64_t number, std::string_view content,
                     InputLayout& layout);
   void computeRow(const Input& input, std::uint64_t number, std::string_view content,
@@ -67,6 +68,8 @@ class BatchRun : private GroupListener, private ControlPointLookup {
 
   std::uint64_t totalBytes_ = 0, doneBytes_ = 0;
   bool readFailed_ = false;
+  // The inputs read in an encoding other than UTF-8, named before the summary.
+  std::vector<Text> encodingNotes_;
 
   bool workersTried_ = false;
   Chunk* chunk_ = nullptr;

@@ -53,5 +53,5 @@ check(stated["crs"] == {"type": "name", "properties": {"name": "urn:ogc:def:crs:
 check(stated["features"] == doc["features"], "--crs changes nothing but the crs member")
 
 numbers = [f["properties"]["nr"] for f in collection("bytes.txt", expect_exit=0)["features"]]
-check(numbers == ["\u017b1", "P%%c\x01", "x\ufffd", "^J"], f"numbers {numbers!r}")
+check(numbers == ["\u017b1", "P%%c\x01", "x\u03a9", "^J"], f"numbers {numbers!r}")
 print(f"{len(features)} features read back")

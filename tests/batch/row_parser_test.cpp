@@ -376,11 +376,11 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
 
 // After a row that trapped, the next row computes as if it came first.
 // A spreadsheet's thousands: groups of exactly three digits after one no-break
-// space each (U+00A0, U+202F, or Windows-1250's 0xA0), in the integer part only,
+// space each (U+00A0 or U+202F, as the line reader gives them), in the integer part only,
 // read where the layout takes them (';' and tab input); any other no-break space
 // is not a number with the hint, and a field without one stays a plain number.
 TEST_F(RowParserTest, DigitGroupsOfSpreadsheets) {
-  const std::string NBSP = "\xC2\xA0", NARROW = "\xE2\x80\xAF", CP1250 = "\xA0";
+  const std::string NBSP = "\xC2\xA0", NARROW = "\xE2\x80\xAF";
   struct GroupCase {
     std::string field;
     double value;  // NaN: not a number, with the hint when the field holds a no-break space
@@ -389,7 +389,6 @@ TEST_F(RowParserTest, DigitGroupsOfSpreadsheets) {
   const GroupCase cases[] = {
       {"5" + NBSP + "812" + NBSP + "345,678", 5812345.678},
       {"5" + NARROW + "812" + NARROW + "345.5", 5812345.5},
-      {"5" + CP1250 + "812" + CP1250 + "345,678", 5812345.678},
       {"5" + NBSP + "812" + NARROW + "345", 5812345},
       {"-999" + NBSP + "000", -999000},
       {"+1" + NBSP + "000e3", 1e6},
@@ -416,7 +415,7 @@ TEST_F(RowParserTest, DigitGroupsOfSpreadsheets) {
       RowInput row;
       parseRow(fields, layout, true, row);
       const bool spaced =
-          c.field.find("\xA0") != std::string::npos || c.field.find(NARROW) != std::string::npos;
+          c.field.find(NBSP) != std::string::npos || c.field.find(NARROW) != std::string::npos;
       if (!std::isnan(c.value) && (groups || !spaced)) {
         EXPECT_TRUE(row.failure.empty()) << english(row.failure);
         EXPECT_EQ(row.xA, c.value);
@@ -429,7 +428,7 @@ TEST_F(RowParserTest, DigitGroupsOfSpreadsheets) {
       }
     }
   }
-  // A byte 0xA0 that ends a UTF-8 character is no space: no hint for U+0120.
+  // A byte 0xA0 that ends another UTF-8 character is no space: no hint for U+0120.
   RowLayout layout = defaultLayout(RowForm::Inline);
   layout.digitGroups = true;
   const std::vector<std::string_view> fields{"1", "\xC4\xA0", "5000", "5300", "5400", "60", "55"};
@@ -450,7 +449,7 @@ TEST_F(RowParserTest, DigitGroupsInAPointList) {
             "");
   EXPECT_EQ(point.x, 5000.5);
   EXPECT_EQ(point.y, 6000);
-  EXPECT_EQ(english(readListPoint("1\t5\xA0"
+  EXPECT_EQ(english(readListPoint("1\t5\xC2\xA0"
                                   "000\t6000",
                                   Separator::Tab, layout, fields, point)),
             "");

@@ -21,6 +21,12 @@ constexpr OptionWord SEPARATORS[] = {
     {"tab", int(Separator::Tab)},     {"space", int(Separator::Blank)},
 };
 
+constexpr OptionWord ENCODINGS[] = {
+    {"utf-8", int(Encoding::Utf8)},         {"utf8", int(Encoding::Utf8), true},
+    {"cp1250", int(Encoding::Windows1250)}, {"windows-1250", int(Encoding::Windows1250), true},
+    {"utf-16le", int(Encoding::Utf16Le)},   {"utf-16be", int(Encoding::Utf16Be)},
+};
+
 constexpr OptionWord ANGLE_UNITS[] = {
     {"gon", int(AngleUnit::Gon)},
     {"deg", int(AngleUnit::Degree)},
@@ -111,6 +117,18 @@ constexpr OptionEntry OPTIONS[] = {
                  "its first line)",
                  "wej\u015bcia: ';', ',', tab lub space (domy\u015blnie: wed\u0142ug\n"
                  "jego pierwszego wiersza)"},
+    },
+    {
+        .name = "encoding",
+        .argument = {"ENC", "KOD"},
+        .kind = ValueKind::Word,
+        .words = ENCODINGS,
+        .set = [](Options& o, const OptionValue& v) { o.encoding = Encoding(v.word); },
+        .help = {"of every input: utf-8, cp1250, utf-16le or utf-16be\n"
+                 "(default: a UTF-16 mark, else the first non-ASCII line)",
+                 "ka\u017cdego wej\u015bcia: utf-8, cp1250, utf-16le lub utf-16be\n"
+                 "(domy\u015blnie: znacznik UTF-16, inaczej pierwszy wiersz\n"
+                 "spoza ASCII)"},
     },
     {
         .name = "max-diff",

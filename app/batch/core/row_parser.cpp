@@ -278,18 +278,12 @@ NumberRead readNumber(std::string_view field, bool decimalComma) {
 std::size_t noBreakSpaceAt(std::string_view text) {
   if (text.starts_with("\xC2\xA0")) return 2;      // U+00A0
   if (text.starts_with("\xE2\x80\xAF")) return 3;  // U+202F, the narrow one
-  // Windows-1250's; after a digit, where it continues no UTF-8 character.
-  if (text.starts_with("\xA0")) return 1;
   return 0;
 }
 
 bool holdsNoBreakSpace(std::string_view field) {
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const std::size_t space = noBreakSpaceAt(field.substr(i));
-    // A lone 0xA0 after a byte above ASCII ends a UTF-8 character (U+0120 is C4 A0).
-    if (space > 1 || (space == 1 && (i == 0 || static_cast<unsigned char>(field[i - 1]) < 0x80)))
-      return true;
-  }
+  for (std::size_t i = 0; i < field.size(); ++i)
+    if (noBreakSpaceAt(field.substr(i))) return true;
   return false;
 }
 

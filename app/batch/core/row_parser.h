@@ -127,9 +127,9 @@ struct NumberRead {
 };
 NumberRead readNumber(std::string_view field, bool decimalComma);
 
-// A spreadsheet's thousands separator: a no-break space (U+00A0 or U+202F in
-// UTF-8, or the byte 0xA0 of Windows-1250) at the start of `text`, and its bytes
-// there; 0 when none.
+// A spreadsheet's thousands separator: a no-break space (U+00A0 or U+202F; the
+// line reader has made Windows-1250's 0xA0 the first) at the start of `text`, and
+// its bytes there; 0 when none.
 std::size_t noBreakSpaceAt(std::string_view text);
 // True when `field` holds such a space anywhere.
 bool holdsNoBreakSpace(std::string_view field);

@@ -39,6 +39,8 @@ enum class TextCode : std::uint8_t {
   UnknownPoint,
   KnownPointNeedsNrXY,
   LineTooLong,
+  NotInEncoding,       // a line against the encoding its input was decided in
+  NotInGivenEncoding,  // a line against --encoding
   TooManyDeterminations,
   ControlPointsCoincide,
   RaysParallel,
@@ -58,6 +60,7 @@ enum class TextCode : std::uint8_t {
   SomeWorkerThreads,
   DefaultOrder,
   CannotRead,
+  ReadAs,  // an input read in an encoding other than UTF-8
   CannotWrite,
   StandardOutput,
   ItIsTheInput,

@@ -19,10 +19,10 @@ namespace batch {
 namespace {
 
 // The list `name` into `points`, which holds the lists before it.
-void loadList(const std::string& name, PointMap& points) {
+void loadList(const std::string& name, Encoding encoding, PointMap& points) {
   std::unordered_set<std::string> listed;
   Input input = openInput(name);
-  LineReader reader(input.fd);
+  LineReader reader(input.fd, encoding);
   std::string_view line;
   std::vector<std::string_view> fields;
   // A point list keeps its own separator, whatever the rows use.
@@ -30,7 +30,15 @@ void loadList(const std::string& name, PointMap& points) {
   bool decided = false;
   ListLayout layout;
   std::uint64_t number = 0;
+  // A list read in an encoding other than UTF-8 says so, before its problem or
+  // once it is read.
+  const auto noteEncoding = [&] {
+    const Encoding read = reader.encoding();
+    if (read != Encoding::Automatic && read != Encoding::Utf8)
+      writeNote(Text(TextCode::ReadAs, escapedText(name), encodingName(read)));
+  };
   const auto problem = [&](const Text& what) {
+    noteEncoding();
     usageError(what, escapedText(name) + ":" + std::to_string(number) + ": ");
   };
   for (;;) {
@@ -39,6 +47,7 @@ void loadList(const std::string& name, PointMap& points) {
     ++number;
     // A line too long for any point list is reported at once, not read to its end.
     if (status == LineStatus::TooLong) problem(TextCode::LineTooLong);
+    if (status == LineStatus::Undecodable) problem(encodingFaultText(reader.fault()));
     if (number == 1) line = withoutByteOrderMark(line);
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
@@ -66,14 +75,15 @@ void loadList(const std::string& name, PointMap& points) {
     writeNote(Text(TextCode::CannotRead, escapedText(name), systemErrorText(reader.error())));
     std::exit(1);
   }
+  noteEncoding();
   closeInput(input);
 }
 
 }  // namespace
 
-PointMap loadKnownPoints(const std::vector<std::string>& names) {
+PointMap loadKnownPoints(const std::vector<std::string>& names, Encoding encoding) {
   PointMap points;
-  for (const std::string& name : names) loadList(name, points);
+  for (const std::string& name : names) loadList(name, encoding, points);
   return points;
 }
 
