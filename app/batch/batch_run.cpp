@@ -88,6 +88,7 @@ void BatchRun::process(std::vector<Input>& inputs) {
 
 bool BatchRun::summarise() {
   progress_.clear();
+  for (const Text& note : encodingNotes_) writeNote(note);
   writeNote(Text(TextCode::Summary, std::to_string(groups_.rowsRead()),
                  std::to_string(groups_.pointsComputed()), std::to_string(groups_.weak()),
                  std::to_string(groups_.failed())));
@@ -120,7 +121,7 @@ void BatchRun::startWorkers() {
 }
 
 void BatchRun::processInput(Input& input) {
-  LineReader reader(input.fd);
+  LineReader reader(input.fd, options_.encoding);
   InputLayout layout;
   std::string_view line;
   std::uint64_t number = 0;
@@ -130,8 +131,10 @@ void BatchRun::processInput(Input& input) {
     const LineStatus status = reader.next(line);
     if (status == LineStatus::End) break;
     ++number;
-    if (status == LineStatus::TooLong) {
-      lineTooLong(input, number);
+    if (status == LineStatus::TooLong || status == LineStatus::Undecodable) {
+      unreadLine(input, number,
+                 status == LineStatus::TooLong ? Text(TextCode::LineTooLong)
+                                               : encodingFaultText(reader.fault()));
       continue;
     }
     if (number == 1) line = withoutByteOrderMark(line);
@@ -163,15 +166,19 @@ void BatchRun::processInput(Input& input) {
     submit();
   }
   doneBytes_ += reader.bytesRead();
+  const Encoding encoding = reader.encoding();
+  if (encoding != Encoding::Automatic && encoding != Encoding::Utf8)
+    encodingNotes_.push_back(
+        Text(TextCode::ReadAs, escapedText(input.name), encodingName(encoding)));
 }
 
-// A line too long to be a row fails without a point number, and ends the open
-// point. The rows before it are taken in first, so that the reports and the
-// results keep the input's order.
-void BatchRun::lineTooLong(const Input& input, std::uint64_t number) {
+// A line that cannot be a row (too long, or not in its input's encoding) fails
+// without a point number, and ends the open point. The rows before it are taken in first, so that
+// the reports and the results keep the input's order.
+void BatchRun::unreadLine(const Input& input, std::uint64_t number, const Text& reason) {
   if (chunk_) submit();
   drain();
-  groups_.addUnnamedFailure({&input.name, number}, TextCode::LineTooLong);
+  groups_.addUnnamedFailure({&input.name, number}, reason);
 }
 
 // The first row line: the separator, and a header if it is one. True when the line
@@ -188,6 +195,10 @@ bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::strin
   layout.layout = defaultLayout(form);
   layout.layout.numbersMustFitList = options_.format == Format::List;
   layout.layout.angles = options_.quality.angles;
+  // Spreadsheets write thousands with no-break spaces in these; a blank or comma
+  // file has no such writer, and there a blank splits the field anyway.
+  layout.layout.digitGroups =
+      layout.separator == Separator::Semicolon || layout.separator == Separator::Tab;
   if (!styleDecided_) {
     // CSV follows the first input: ';' and decimal commas after ';' rows, as the line
     // itself shows them; --separator tells how to read the input only, and

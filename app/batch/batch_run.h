@@ -40,7 +40,8 @@ class BatchRun : private GroupListener, private ControlPointLookup {
 
  private:
   void processInput(Input& input);
-  void lineTooLong(const Input& input, std::uint64_t number);
+  // A line that is no row: too long, or not in its input's encoding.
+  void unreadLine(const Input& input, std::uint64_t number, const Text& reason);
   bool decideLayout(const Input& input, std::uint64_t number, std::string_view content,
                     InputLayout& layout);
   void computeRow(const Input& input, std::uint64_t number, std::string_view content,
@@ -79,6 +80,8 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   bool readFailed_ = false;
   Text refusal_;
   std::string refusalPlace_;
+  // The inputs read in an encoding other than UTF-8, named before the summary.
+  std::vector<Text> encodingNotes_;
 
   bool workersTried_ = false;
   Chunk* chunk_ = nullptr;

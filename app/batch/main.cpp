@@ -76,7 +76,7 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
   if (!options.outputFile.empty())
     target = checkOutput(options.outputFile, inputs, options.pointsFiles);
 
-  PointMap known = loadKnownPoints(options.pointsFiles);
+  PointMap known = loadKnownPoints(options.pointsFiles, options.encoding);
 
   sink = openOutput(options.outputFile, target);
 

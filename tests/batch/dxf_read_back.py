@@ -53,7 +53,14 @@ check(labels["N"][0][1] > labels["S"][0][1], "N lies north of S: its y is the la
 
 # Point numbers: a Polish letter in the code page; '%' as the format's "%%%" (so that
 # "%%c" is no diameter sign) and '^' as "^ " (so that "^J" is no line feed); a control
-# byte and a byte of no character as '?'.
+# byte as '?'; a character the code page lacks as the format's \U+XXXX, which the
+# reader's own decoding turns back into the character.
+try:
+    from ezdxf.lldxf.encoding import decode_dxf_unicode
+except ImportError:
+    from ezdxf.tools.text import decode_dxf_unicode
 _, labels = drawing(["bytes.txt"], 0)
-check(set(labels) == {"\u017b1", "P%%%%%%c?", "x?", "^ J"}, f"labels {sorted(labels)}")
+check(set(labels) == {"\u017b1", "P%%%%%%c?", "x\\U+03A9", "^ J"}, f"labels {sorted(labels)}")
+decoded = {decode_dxf_unicode(label) for label in labels}
+check("x\u03a9" in decoded, f"labels as the reader decodes them {sorted(decoded)}")
 print("drawing read back: points, labels, layers and axes as written")

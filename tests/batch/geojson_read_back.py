@@ -53,7 +53,7 @@ check(stated["crs"] == {"type": "name", "properties": {"name": "urn:ogc:def:crs:
 check(stated["features"] == doc["features"], "--crs changes nothing but the crs member")
 
 numbers = [f["properties"]["nr"] for f in collection("bytes.txt", expect_exit=0)["features"]]
-check(numbers == ["\u017b1", "P%%c\x01", "x\ufffd", "^J"], f"numbers {numbers!r}")
+check(numbers == ["\u017b1", "P%%c\x01", "x\u03a9", "^J"], f"numbers {numbers!r}")
 # The strings a JSON string must escape, read back as the bytes they came from: a
 # backslash, control bytes and a quote in point numbers, and a failed row's reason
 # quoting a byte of no character as \xNN (a backslash of its own). A figure that

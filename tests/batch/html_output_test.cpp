@@ -186,20 +186,21 @@ TEST_F(HtmlOutput, NamesFromTheCommandLineEscaped) {
   EXPECT_EQ(result.out.find("<b>"), std::string::npos);
 }
 
-// Point numbers are the field book's bytes: markup, quotes, UTF-8, a byte of no
-// character. None may reach the document as markup or as a broken character, in the
-// tables, the sketches or the overview alike.
+// Point numbers are the field book's: markup, quotes, bytes of no UTF-8 character
+// (a Windows-1250 field book, decoded as it is read). None may reach the document as
+// markup or as a broken character, in the tables, the sketches or the overview alike.
 TEST_F(HtmlOutput, PointNumbersNeverMarkupNorBrokenCharacters) {
   writeFile(folder.path() / "rows.txt",
             "<script>x\xff 5000 5000 5300 5400 60 55\n"
-            "\"'&\xc5\x81</svg> 5000 5000 5300 5400 61 54\n"
+            "\"'&\xa3</svg> 5000 5000 5300 5400 61 54\n"
             "<b> 5000 5000 5000 5000 60 55\n");
   const RunResult result = run({"rows.txt"});
   EXPECT_EQ(result.exitCode, 1);  // <b>: control points coincide
-  for (const char* raw : {"<script", "</svg> ", "<b>", "\xff"})
+  for (const char* raw : {"<script", "</svg> ", "<b>", "\xff", "\xa3<"})
     EXPECT_EQ(result.out.find(raw), std::string::npos) << raw;
+  // 0xFF is U+02D9 there, 0xA3 the letter L with stroke.
   for (const char* escaped :
-       {"&lt;script&gt;x\\xFF", "&quot;&apos;&amp;\xc5\x81&lt;/svg&gt;", "&lt;b&gt;"})
+       {"&lt;script&gt;x\xcb\x99", "&quot;&apos;&amp;\xc5\x81&lt;/svg&gt;", "&lt;b&gt;"})
     EXPECT_NE(result.out.find(escaped), std::string::npos) << escaped;
   bool wellFormed = true;
   batch::forEachCharacter(result.out, [&](std::string_view, bool good) { wellFormed &= good; });

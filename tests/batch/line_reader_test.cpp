@@ -203,24 +203,138 @@ TEST(LineReader, Utf16IsReadAsUtf8Lines) {
   }
 }
 
-// Only the mark at the very start makes an input UTF-16: 8-bit point numbers pass
-// byte for byte, a lone 0xFF or 0xFE first byte included.
-TEST(LineReader, EightBitInputsPassAsTheyAre) {
-  const ReaderCase cases[] = {
-      {"0xFF alone", "\xFF", {line("\xFF")}},
-      {"0xFE then no mark", "\xFE\xFE 1\n\xFF\xFE\n", {line("\xFE\xFE 1\n"), line("\xFF\xFE\n")}},
-      {"a mark not at the start",
-       "a\n\xFF\xFE"
-       "b\n",
-       {line("a\n"), line("\xFF\xFE"
-                          "b\n")}},
-      {"cp1250 bytes",
-       "\xA3\xF3"
-       "d\x9F 1\r\n",
-       {line("\xA3\xF3"
-             "d\x9F 1\r\n")}},
+// What one line of an 8-bit input comes out as: its UTF-8 text, or the byte that
+// does not fit and the line that decided the encoding (0: given).
+struct Decoded {
+  LineStatus status;
+  std::string line;
+  unsigned byte = 0;
+  std::uint64_t decidedAt = 0;
+};
+
+struct DecodingCase {
+  const char* what;
+  batch::Encoding given;
+  std::string input;
+  std::vector<Decoded> lines;
+  batch::Encoding decided;
+};
+
+Decoded text(std::string line) {
+  return {LineStatus::Line, std::move(line)};
+}
+Decoded misfit(unsigned byte, std::uint64_t decidedAt) {
+  return {LineStatus::Undecodable, "", byte, decidedAt};
+}
+
+// Without a mark an input is decided at its first line beyond ASCII, UTF-8 when that
+// line is well-formed UTF-8, else Windows-1250, and later lines are held to it;
+// --encoding holds from the first byte. Read from a pipe a byte at a time, so that
+// the decision never leans on what a read happened to bring.
+TEST(LineReader, EightBitInputsAreDecidedByTheirFirstLineBeyondAscii) {
+  using batch::Encoding;
+  const std::string L_STROKE = "\xC5\x81", L_SMALL = "\xC5\x82";  // Ł ł in UTF-8
+  const DecodingCase cases[] = {
+      {"ASCII alone decides nothing",
+       Encoding::Automatic,
+       "a 1\r\nb 2\n",
+       {text("a 1\r\n"), text("b 2\n")},
+       Encoding::Automatic},
+      {"UTF-8 at line 2, then a Windows-1250 byte",
+       Encoding::Automatic,
+       "a\n" + L_STROKE + "-5\n\xA3-6\n" + L_SMALL + "\n",
+       {text("a\n"), text(L_STROKE + "-5\n"), misfit(0xA3, 2), text(L_SMALL + "\n")},
+       Encoding::Utf8},
+      {"Windows-1250 at line 1, then UTF-8 bytes read as Windows-1250",
+       Encoding::Automatic,
+       "\xA3\xB9ka;1\r\n\xC3\xB3\n" + L_STROKE + "\n\xFF\xFE\n",
+       // 0xC3 0xB3 are two letters there; 0x81 of Ł is none.
+       {text("\xC5\x81\xC4\x85ka;1\r\n"), text("\xC4\x82\xC5\x82\n"), misfit(0x81, 1),
+        text("\xCB\x99\xC5\xA3\n")},
+       Encoding::Windows1250},
+      {"each byte Windows-1250 leaves undefined",
+       Encoding::Automatic,
+       "\xA0\x80\n\x81\n\x83\n\x88\n\x90\n\x98\n\x9F\n",
+       {text("\xC2\xA0\xE2\x82\xAC\n"), misfit(0x81, 1), misfit(0x83, 1), misfit(0x88, 1),
+        misfit(0x90, 1), misfit(0x98, 1), text("\xC5\xBA\n")},
+       Encoding::Windows1250},
+      {"an overlong form and a surrogate are no UTF-8",
+       Encoding::Automatic,
+       "\xC3\xB3\n\xC0\xAF\n\xED\xA0\x80\n",
+       {text("\xC3\xB3\n"), misfit(0xC0, 1), misfit(0xED, 1)},
+       Encoding::Utf8},
+      {"a UTF-16 mark's bytes after the start",
+       Encoding::Automatic,
+       "a\n\xFF\xFE\n",
+       {text("a\n"), text("\xCB\x99\xC5\xA3\n")},
+       Encoding::Windows1250},
+      {"--encoding utf-8: a mark's bytes do not fit",
+       Encoding::Utf8,
+       "\xFF\xFE"
+       "a\n" +
+           L_SMALL + "\n",
+       {misfit(0xFF, 0), text(L_SMALL + "\n")},
+       Encoding::Utf8},
+      {"--encoding cp1250 over a UTF-8 line",
+       Encoding::Windows1250,
+       L_SMALL + "\n" + "\xEF\xBB\xBF\n",
+       {text("\xC4\xB9\xE2\x80\x9A\n"), text("\xC4\x8F\xC2\xBB\xC5\xBC\n")},
+       Encoding::Windows1250},
+      {"--encoding utf-16le without a mark",
+       Encoding::Utf16Le,
+       std::string("\x41\x01"
+                   "a\0\n\0",
+                   6),
+       {text(L_STROKE + "a\n")},
+       Encoding::Utf16Le},
+      {"--encoding utf-16be without a mark",
+       Encoding::Utf16Be,
+       std::string("\x01\x41\0a\0\n", 6),
+       {text(L_STROKE + "a\n")},
+       Encoding::Utf16Be},
   };
-  for (const ReaderCase& c : cases) expectRead(c, 1);
+  for (const DecodingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    child_process::Pipe pipe;
+    std::thread feeder([&] {
+      for (const char byte : c.input)
+        if (write(pipe.writer, &byte, 1) != 1) break;
+      pipe.closeWriter();
+    });
+    LineReader reader(pipe.reader, c.given);
+    std::vector<Decoded> seen;
+    std::string_view line;
+    for (LineStatus status; (status = reader.next(line)) != LineStatus::End;) {
+      if (status == LineStatus::Undecodable)
+        seen.push_back(misfit(reader.fault().byte, reader.fault().decidedAt));
+      else
+        seen.push_back({status, std::string(line)});
+    }
+    feeder.join();
+    ASSERT_EQ(seen.size(), c.lines.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE("line " + std::to_string(i + 1));
+      EXPECT_EQ(seen[i].status, c.lines[i].status);
+      EXPECT_EQ(seen[i].line, c.lines[i].line);
+      EXPECT_EQ(seen[i].byte, c.lines[i].byte);
+      EXPECT_EQ(seen[i].decidedAt, c.lines[i].decidedAt);
+    }
+    EXPECT_EQ(reader.encoding(), c.decided);
+  }
+}
+
+// The line limit is the decoded text's: L bytes of Windows-1250 letters are 2L of
+// UTF-8, too long, where as many ASCII bytes are a line.
+TEST(LineReader, Windows1250LinesAreLimitedAsDecoded) {
+  const std::string input = "\xA3\n" + std::string(L, 'a') + "\n" + std::string(L / 2, '\xB3') +
+                            "\n" + std::string(L / 2 + 1, '\xB3') + "\nz";
+  std::string halfLimit;
+  for (std::size_t i = 0; i < L / 2; ++i) halfLimit += "\xC5\x82";
+  expectRead({"Windows-1250 against the limit",
+              input,
+              {line("\xC5\x81\n"), line(std::string(L, 'a') + "\n"), line(halfLimit + "\n"),
+               TOO_LONG, line("z")}},
+             4093);
 }
 
 // The decoder on its own, a surrogate pair and a code unit split at every byte:
@@ -236,6 +350,49 @@ TEST(LineReader, Utf16DecoderAcrossEverySplit) {
     n += decoder.decode(bytes.data() + cut, bytes.size() - cut, out.data() + n);
     n += decoder.finish(out.data() + n);
     EXPECT_EQ(out.substr(0, n), whole);
+  }
+}
+
+// The code units at the edges of the surrogate ranges (D800-DBFF high, DC00-DFFF
+// low) and next to them: each pair of halves is one character, a half without its
+// partner is U+FFFD, and the units beside the ranges are characters of their own.
+TEST(LineReader, Utf16DecoderAtTheSurrogateBounds) {
+  struct UnitsCase {
+    std::vector<unsigned> units;
+    std::string utf8;
+  };
+  const UnitsCase cases[] = {
+      {{0xD800, 0xDC00}, "\xF0\x90\x80\x80"},         // U+10000
+      {{0xD83C, 0xDFFF}, "\xF0\x9F\x8F\xBF"},         // U+1F3FF
+      {{0xD800, 0xDFFF}, "\xF0\x90\x8F\xBF"},         // U+103FF
+      {{0xDBFF, 0xDC00}, "\xF4\x8F\xB0\x80"},         // U+10FC00
+      {{0xDBFF, 0xDFFF}, "\xF4\x8F\xBF\xBF"},         // U+10FFFF
+      {{0xD7FF}, "\xED\x9F\xBF"},                     // below the high halves
+      {{0xE000}, "\xEE\x80\x80"},                     // above the low halves
+      {{0xD83C, 0xD7FF}, REPLACED + "\xED\x9F\xBF"},  // a high half, then no low one
+      {{0xD83C, 0xE000}, REPLACED + "\xEE\x80\x80"},
+      {{0xD83C, 0xD83C, 0xDFFF}, REPLACED + "\xF0\x9F\x8F\xBF"},
+      {{0xDC00}, REPLACED},
+      {{0xDFFF}, REPLACED},
+      {{0xDBFF}, REPLACED},
+  };
+  for (const bool big : {false, true}) {
+    for (const UnitsCase& c : cases) {
+      std::string bytes;
+      for (const unsigned u : c.units) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        bytes += big ? high : low;
+        bytes += big ? low : high;
+      }
+      SCOPED_TRACE(std::string(big ? "big-endian " : "little-endian ") +
+                   std::to_string(c.units.front()));
+      batch::Utf16Decoder decoder(big ? batch::ByteOrder::BigEndian
+                                      : batch::ByteOrder::LittleEndian);
+      std::string out(batch::maxDecodedBytes(bytes.size()) + 6, '\0');
+      std::size_t n = decoder.decode(bytes.data(), bytes.size(), out.data());
+      n += decoder.finish(out.data() + n);
+      EXPECT_EQ(out.substr(0, n), c.utf8);
+    }
   }
 }
 

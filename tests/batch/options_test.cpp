@@ -97,6 +97,19 @@ TEST(Options, EdgesOfEveryRangeAreTaken) {
          return o.quality.angles == AngleUnit::Gon && o.quality.minAngleGon == 27 &&
                 o.quality.sigmaDefaultCc == 3.24;
        }},
+      // A decimal comma, as the files have it, in every option that takes a figure
+      // or an angle, and in each unit of --angles.
+      {{"--max-diff", "0,005"}, [](const Options& o) { return o.quality.maxDiffM == 0.005; }},
+      {{"--min-angle", "30,5"}, [](const Options& o) { return o.quality.minAngleGon == 30.5; }},
+      {{"--sigma-angle", "7,5"}, [](const Options& o) { return o.quality.sigmaDefaultCc == 7.5; }},
+      {{"--angles", "deg", "--min-angle", "27,9"},
+       [](const Options& o) { return o.quality.minAngleGon == 31; }},
+      {{"--angles", "dms", "--min-angle", "22,30"},
+       [](const Options& o) { return o.quality.minAngleGon == 25; }},
+      {{"--angles", "dms", "--min-angle", "27-00-00,0"},
+       [](const Options& o) { return o.quality.minAngleGon == 30; }},
+      {{"--sigma-angle", "3,24", "--angles", "deg"},
+       [](const Options& o) { return o.quality.sigmaDefaultCc == 10; }},
       // Without the options, the defaults.
       {{"rows.txt"},
        [](const Options& o) {
@@ -135,6 +148,14 @@ TEST(Options, JustBeyondEveryRangeIsRefused) {
       {{"--max-diff", "1.0000001e9"}, "bad value for --max-diff: 1.0000001e9"},
       {{"--max-diff", "1e99999"}, "bad value for --max-diff: 1e99999"},
       {{"--sigma-angle", "-1"}, "bad value for --sigma-angle: -1"},
+      // One decimal separator at most, as in a row's field; the comma is no
+      // separator of thousands either.
+      {{"--max-diff", "0,0,5"}, "bad value for --max-diff: 0,0,5"},
+      {{"--max-diff", "0,005.1"}, "bad value for --max-diff: 0,005.1"},
+      {{"--min-angle", "100,0001"}, "bad value for --min-angle: 100,0001"},
+      {{"--sigma-angle", "1,000,000,001"}, "bad value for --sigma-angle: 1,000,000,001"},
+      {{"--sigma-angle", ","}, "bad value for --sigma-angle: ,"},
+      {{"--decimals", "3,0"}, "bad value for --decimals: 3,0"},
       {{"--jobs", "0"}, "bad value for --jobs: 0"},
       {{"--angles", "rad"}, "bad value for --angles: rad"},
       {{"--angles", "DEG"}, "bad value for --angles: DEG"},

@@ -30,6 +30,7 @@ bool knownReason(const Text& reason) {
   const bool namesAField = reason.args.empty() && !reason.value.empty();
   switch (reason.code) {
     case TextCode::NotANumber:
+    case TextCode::NotANumberGrouped:
     case TextCode::MissingField:
     case TextCode::UnfitForList:
     case TextCode::MinutesTooLarge:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -519,6 +520,12 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
       {"x\x7F", false},
       {"\xEF\xBB\xBFp", false},
       {"p\r", false},
+      // A UTF-16 mark's bytes only at the start, where they would make the list UTF-16.
+      {"\xFF\xFEp", false},
+      {"\xFE\xFFp", false},
+      {"p\xFF\xFE", true},
+      {"\xFF\xFF", true},
+      {"\xFE", true},
   };
   RowLayout layout = defaultLayout(RowForm::Inline);
   layout.numbersMustFitList = true;
@@ -542,6 +549,92 @@ TEST_F(RowParserTest, ListNumbersMustReadBackFromAPointList) {
 }
 
 // After a row that trapped, the next row computes as if it came first.
+// A spreadsheet's thousands: groups of exactly three digits after one no-break
+// space each (U+00A0 or U+202F, as the line reader gives them), in the integer part only,
+// read where the layout takes them (';' and tab input); any other no-break space
+// is not a number with the hint, and a field without one stays a plain number.
+TEST_F(RowParserTest, DigitGroupsOfSpreadsheets) {
+  const std::string NBSP = "\xC2\xA0", NARROW = "\xE2\x80\xAF";
+  struct GroupCase {
+    std::string field;
+    double value;  // NaN: not a number, with the hint when the field holds a no-break space
+  };
+  const double NOT = std::nan("");
+  const GroupCase cases[] = {
+      {"5" + NBSP + "812" + NBSP + "345,678", 5812345.678},
+      {"5" + NARROW + "812" + NARROW + "345.5", 5812345.5},
+      {"5" + NBSP + "812" + NARROW + "345", 5812345},
+      {"-999" + NBSP + "000", -999000},
+      {"+1" + NBSP + "000e3", 1e6},
+      {"1" + NBSP + "000", 1000},
+      {"5812,5", 5812.5},
+      // Groups of other sizes, and the space anywhere else.
+      {"1" + NBSP + "00", NOT},
+      {"1" + NBSP + "0000", NOT},
+      {"1000" + NBSP + "000", NOT},
+      {NBSP + "100", NOT},
+      {"100" + NBSP, NOT},
+      {"1" + NBSP + NBSP + "000", NOT},
+      {"1,5" + NBSP + "000", NOT},
+      {"1" + NBSP + "000,000" + NBSP + "1", NOT},
+      {"- 1" + NBSP + "000", NOT},
+      {"1 000", NOT},
+  };
+  for (const bool groups : {true, false}) {
+    RowLayout layout = defaultLayout(RowForm::Inline);
+    layout.digitGroups = groups;
+    for (const GroupCase& c : cases) {
+      SCOPED_TRACE(c.field + (groups ? " with groups" : " without"));
+      const std::vector<std::string_view> fields{"1", c.field, "5000", "5300", "5400", "60", "55"};
+      RowInput row;
+      parseRow(fields, layout, true, row);
+      const bool spaced =
+          c.field.find(NBSP) != std::string::npos || c.field.find(NARROW) != std::string::npos;
+      if (!std::isnan(c.value) && (groups || !spaced)) {
+        EXPECT_TRUE(row.failure.empty()) << english(row.failure);
+        EXPECT_EQ(row.xA, c.value);
+      } else {
+        EXPECT_EQ(english(row.failure),
+                  "not a number: " + quotedField(c.field) +
+                      (spaced ? " (a no-break space may only part groups of three digits, in ';' "
+                                "and tab files)"
+                              : ""));
+      }
+    }
+  }
+  // A byte 0xA0 that ends another UTF-8 character is no space: no hint for U+0120.
+  RowLayout layout = defaultLayout(RowForm::Inline);
+  layout.digitGroups = true;
+  const std::vector<std::string_view> fields{"1", "\xC4\xA0", "5000", "5300", "5400", "60", "55"};
+  RowInput row;
+  parseRow(fields, layout, true, row);
+  EXPECT_EQ(english(row.failure), "not a number: \xC4\xA0");
+}
+
+// The groups of a point list's coordinates, in ';' and tab lists.
+TEST_F(RowParserTest, DigitGroupsInAPointList) {
+  const ListLayout layout;
+  std::vector<std::string_view> fields;
+  ListPoint point;
+  EXPECT_EQ(english(readListPoint("1;5\xC2\xA0"
+                                  "000,5;6\xE2\x80\xAF"
+                                  "000",
+                                  Separator::Semicolon, layout, fields, point)),
+            "");
+  EXPECT_EQ(point.x, 5000.5);
+  EXPECT_EQ(point.y, 6000);
+  EXPECT_EQ(english(readListPoint("1\t5\xC2\xA0"
+                                  "000\t6000",
+                                  Separator::Tab, layout, fields, point)),
+            "");
+  EXPECT_EQ(point.x, 5000);
+  EXPECT_EQ(english(readListPoint("1 5\xC2\xA0"
+                                  "000 6000",
+                                  Separator::Blank, layout, fields, point)),
+            "not a number: 5\xC2\xA0"
+            "000 (a no-break space may only part groups of three digits, in ';' and tab files)");
+}
+
 TEST_F(RowParserTest, TrapLeavesTheEnvironmentCleanForTheNextRow) {
   const RowLayout layout = defaultLayout(RowForm::Inline);
   const QualitySettings quality;

@@ -21,6 +21,12 @@ constexpr OptionWord SEPARATORS[] = {
     {"tab", int(Separator::Tab)},     {"space", int(Separator::Blank)},
 };
 
+constexpr OptionWord ENCODINGS[] = {
+    {"utf-8", int(Encoding::Utf8)},         {"utf8", int(Encoding::Utf8), true},
+    {"cp1250", int(Encoding::Windows1250)}, {"windows-1250", int(Encoding::Windows1250), true},
+    {"utf-16le", int(Encoding::Utf16Le)},   {"utf-16be", int(Encoding::Utf16Be)},
+};
+
 constexpr OptionWord ANGLE_UNITS[] = {
     {"gon", int(AngleUnit::Gon)},
     {"deg", int(AngleUnit::Degree)},
@@ -115,6 +121,18 @@ constexpr OptionEntry OPTIONS[] = {
                  "w kt\u00f3rym zmieszcz\u0105 si\u0119 przecinki dziesi\u0119tne, jej wymaga)"},
     },
     {
+        .name = "encoding",
+        .argument = {"ENC", "KOD"},
+        .kind = ValueKind::Word,
+        .words = ENCODINGS,
+        .set = [](Options& o, const OptionValue& v) { o.encoding = Encoding(v.word); },
+        .help = {"of every input: utf-8, cp1250, utf-16le or utf-16be\n"
+                 "(default: a UTF-16 mark, else the first non-ASCII line)",
+                 "ka\u017cdego wej\u015bcia: utf-8, cp1250, utf-16le lub utf-16be\n"
+                 "(domy\u015blnie: znacznik UTF-16, inaczej pierwszy wiersz\n"
+                 "spoza ASCII)"},
+    },
+    {
         .name = "max-diff",
         .argument = {"M", "M"},
         .kind = ValueKind::Figure,
@@ -122,9 +140,11 @@ constexpr OptionEntry OPTIONS[] = {
         .high = 1e9,
         .set = [](Options& o, const OptionValue& v) { o.quality.maxDiffM = v.number; },
         .help = {"largest distance between two determinations of a point,\n"
-                 "metres (default 0.05); beyond it the point fails",
+                 "metres (default 0.05); beyond it the point fails;\n"
+                 "M, G and CC take a decimal comma too",
                  "najwi\u0119ksza odleg\u0142o\u015b\u0107 dw\u00f3ch wyznacze\u0144 punktu,\n"
-                 "w metrach (domy\u015blnie 0.05); powy\u017cej punkt jest nieudany"},
+                 "w metrach (domy\u015blnie 0.05); powy\u017cej punkt jest nieudany;\n"
+                 "M, G i CC tak\u017ce z przecinkiem"},
     },
     {
         .name = "angles",

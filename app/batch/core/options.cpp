@@ -30,9 +30,10 @@ bool readInteger(const char* text, int low, int high, int& value) {
   return true;
 }
 
-// A number of the rows' own grammar within [low, high].
+// A number of the rows' own grammar within [low, high]. A decimal comma is read as
+// a point, as in the files: an office that writes 0,005 there writes it here too.
 bool readFigure(const char* text, double low, double high, double& value) {
-  const NumberRead read = readNumber(text, false);
+  const NumberRead read = readNumber(text, true);
   if (read.status != NumberStatus::Ok || !(read.value >= low && read.value <= high)) return false;
   value = read.value;
   return true;
@@ -73,9 +74,10 @@ bool checkFormOptions(const Options& options, Text& problem) {
   return problem.empty();
 }
 
-// An angle of the options in the unit of --angles, in grads within [low, high].
+// An angle of the options in the unit of --angles, in grads within [low, high]; a
+// decimal comma as readFigure takes it.
 bool readAngleFigure(const char* text, AngleUnit unit, double low, double high, double& gon) {
-  const NumberRead read = readAngle(text, false, unit);
+  const NumberRead read = readAngle(text, true, unit);
   if (read.status != NumberStatus::Ok || !(read.value >= low && read.value <= high)) return false;
   gon = read.value;
   return true;

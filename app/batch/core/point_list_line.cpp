@@ -40,13 +40,19 @@ Text readListPoint(std::string_view content, Separator separator, const ListLayo
   for (std::size_t i = 0; i < 2; ++i) {
     const std::string_view field = at(i == 0 ? layout.x : layout.y);
     NumberRead read{NumberStatus::NotANumber, 0};
+    // A spreadsheet's digit groups, in ';' and tab lists as in the rows.
+    std::string joined;
+    const bool groups = separator == Separator::Semicolon || separator == Separator::Tab;
     try {
-      read = readNumber(field, separator != Separator::Comma);
+      read = readNumber(groups ? joinDigitGroups(field, joined) : field,
+                        separator != Separator::Comma);
     } catch (const RowTrap& trap) {
       return trapReason(trap);
     }
     if (read.status == NumberStatus::NotFinite) return TextCode::NotFinite;
-    if (read.status != NumberStatus::Ok) return Text(TextCode::NotANumber, quotedField(field));
+    if (read.status != NumberStatus::Ok)
+      return Text(holdsNoBreakSpace(field) ? TextCode::NotANumberGrouped : TextCode::NotANumber,
+                  quotedField(field));
     *xy[i] = read.value;
   }
   return {};

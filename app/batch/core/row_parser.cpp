@@ -239,9 +239,11 @@ Header readHeader(const std::vector<std::string_view>& fields, RowForm form, boo
   const Header header = placeColumns(fields, columns, position, note);
   const bool numbersMustFitList = layout.numbersMustFitList;
   const AngleUnit angles = layout.angles;
+  const bool digitGroups = layout.digitGroups;
   layout = defaultLayout(form);
   layout.numbersMustFitList = numbersMustFitList;
   layout.angles = angles;
+  layout.digitGroups = digitGroups;
   std::size_t k = 0;
   forEachColumn(form, [&](Column c) { layout.position[c] = position[k++]; });
   layout.fieldCount = static_cast<int>(fields.size());
@@ -286,6 +288,42 @@ NumberRead readNumber(std::string_view field, bool decimalComma) {
     if (trap.kind == TrapKind::Overflow) return {NumberStatus::NotFinite, 0};
     throw;
   }
+}
+
+std::size_t noBreakSpaceAt(std::string_view text) {
+  if (text.starts_with("\xC2\xA0")) return 2;      // U+00A0
+  if (text.starts_with("\xE2\x80\xAF")) return 3;  // U+202F, the narrow one
+  return 0;
+}
+
+bool holdsNoBreakSpace(std::string_view field) {
+  for (std::size_t i = 0; i < field.size(); ++i)
+    if (noBreakSpaceAt(field.substr(i))) return true;
+  return false;
+}
+
+std::string_view joinDigitGroups(std::string_view field, std::string& joined) {
+  std::size_t at = field.starts_with('-') || field.starts_with('+') ? 1 : 0;
+  const auto digitsFrom = [&](std::size_t from) {
+    std::size_t end = from;
+    while (end < field.size() && isDigit(field[end])) ++end;
+    return end - from;
+  };
+  const std::size_t lead = digitsFrom(at);
+  if (lead < 1 || lead > 3) return field;
+  joined.assign(field.substr(0, at + lead));
+  at += lead;
+  bool grouped = false;
+  while (const std::size_t space = noBreakSpaceAt(field.substr(at))) {
+    if (digitsFrom(at + space) != 3) return field;
+    joined += field.substr(at + space, 3);
+    at += space + 3;
+    grouped = true;
+  }
+  if (!grouped) return field;
+  // The rest as it is: a no-break space there is no number's.
+  joined += field.substr(at);
+  return joined;
 }
 
 namespace {
@@ -348,11 +386,13 @@ namespace {
 bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& layout,
                 bool decimalComma, Column column, double& value, RowInput& row) {
   const std::string_view field = fields[static_cast<std::size_t>(layout.position[column])];
+  std::string joined;
+  const std::string_view text = layout.digitGroups ? joinDigitGroups(field, joined) : field;
   const NumberRead read = column == ALPHA || column == BETA
-                              ? readAngle(field, decimalComma, layout.angles)
+                              ? readAngle(text, decimalComma, layout.angles)
                           : column == M_ALPHA || column == M_BETA
-                              ? readAngleDeviation(field, decimalComma, layout.angles)
-                              : readNumber(field, decimalComma);
+                              ? readAngleDeviation(text, decimalComma, layout.angles)
+                              : readNumber(text, decimalComma);
   switch (read.status) {
     case NumberStatus::Ok:
       value = read.value;
@@ -377,7 +417,8 @@ bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& la
     case NumberStatus::NotANumber:
       break;
   }
-  row.failure = Text(TextCode::NotANumber, quotedField(field));
+  row.failure = Text(holdsNoBreakSpace(field) ? TextCode::NotANumberGrouped : TextCode::NotANumber,
+                     quotedField(field));
   return false;
 }
 
@@ -441,6 +482,8 @@ void parseRow(const std::vector<std::string_view>& fields, const RowLayout& layo
 
 bool fitsPointList(std::string_view nr) {
   if (nr.empty() || nr.substr(0, 3) == "\xEF\xBB\xBF") return false;
+  // As the list's first line these two bytes would make it read as UTF-16.
+  if (nr.substr(0, 2) == "\xFF\xFE" || nr.substr(0, 2) == "\xFE\xFF") return false;
   for (char c : nr) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte == 0x7F || c == '#' || c == ';' || c == ',') return false;

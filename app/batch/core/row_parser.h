@@ -65,13 +65,16 @@ struct RowLayout {
   bool numbersMustFitList = false;
   // The unit of the angles and their standard deviations (--angles).
   AngleUnit angles = AngleUnit::Gon;
+  // Numbers may have digit groups (see joinDigitGroups): ';' and tab input.
+  bool digitGroups = false;
 };
 
 // True when `nr` reads back from the first field of a list line as itself. It must
 // not be empty, and it must hold no blank, tab or other control byte (they split the
 // field, or make it something else on the screen), no `#` (a comment starts there),
 // no `;` or `,` (either would change the separator the list's first line decides),
-// and must not start with the UTF-8 byte order mark (skipped before a first line).
+// and must not start with the UTF-8 byte order mark (skipped before a first line)
+// nor with the bytes of a UTF-16 one (FF FE, FE FF: the list would read as UTF-16).
 // A row for the list whose number does not fails as UnfitForList.
 bool fitsPointList(std::string_view nr);
 
@@ -151,6 +154,20 @@ struct NumberRead {
   double value;
 };
 NumberRead readNumber(std::string_view field, bool decimalComma);
+
+// A spreadsheet's thousands separator: a no-break space (U+00A0 or U+202F; the
+// line reader has made Windows-1250's 0xA0 the first) at the start of `text`, and
+// its bytes there; 0 when none.
+std::size_t noBreakSpaceAt(std::string_view text);
+// True when `field` holds such a space anywhere.
+bool holdsNoBreakSpace(std::string_view field);
+
+// A number as a spreadsheet writes it with thousands separators, `5 812 345,678`
+// with no-break spaces, put into `joined` without them and returned: an optional
+// sign, one to three digits, then groups of exactly three digits each after one
+// no-break space, then the rest of the number. Any other field is returned as it
+// is: a field with a no-break space elsewhere is then not a number.
+std::string_view joinDigitGroups(std::string_view field, std::string& joined);
 
 // An angle in `unit`, in grads: the number itself for gon, converted once from
 // degrees or from DMS (angle_units.h). A result beyond the double range is NotFinite.

@@ -8,6 +8,7 @@
 #include "app/batch/core/output_style.h"
 #include "app/batch/core/row_compute.h"
 #include "app/batch/core/row_parser.h"
+#include "app/batch/core/text_encodings.h"
 #include "app/batch/core/translations.h"
 
 namespace batch {
@@ -23,6 +24,7 @@ struct Options {
   std::vector<int> columns;   // CSV and TSV: the table's columns picked, in order
   std::string crs;            // GeoJSON: "EPSG:NNNN", or empty
   Separator separator = Separator::Automatic;
+  Encoding encoding = Encoding::Automatic;  // of every input; Automatic: each decides
   QualitySettings quality;
   int jobs = 0;  // 0: one per core
   bool quiet = false;

@@ -14,6 +14,11 @@ constexpr std::string_view WEAK_JOIN = "; ";
 constexpr CatalogueEntry CATALOGUE[] = {
     // The reasons of a failed row, as its status column keeps them in English.
     {TextCode::NotANumber, "not a number: {}", "to nie liczba: {}"},
+    {TextCode::NotANumberGrouped,
+     "not a number: {} (a no-break space may only part groups of three digits, in ';' "
+     "and tab files)",
+     "to nie liczba: {} (twarda spacja mo\u017ce tylko dzieli\u0107 grupy trzech cyfr, w "
+     "plikach z ';' i tabulatorem)"},
     {TextCode::NotFinite, "not a finite coordinate",
      "wsp\u00f3\u0142rz\u0119dna nie jest sko\u0144czona"},
     {TextCode::MissingDmsPart, "missing part of D-MM-SS: {}",
@@ -33,6 +38,10 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::UnknownPoint, "unknown point: {}", "nieznany punkt: {}"},
     {TextCode::KnownPointNeedsNrXY, "a known point needs nr x y", "punkt znany wymaga nr x y"},
     {TextCode::LineTooLong, "line too long", "za d\u0142ugi wiersz"},
+    {TextCode::NotInEncoding, "byte {} does not fit {}, decided at line {}",
+     "bajt {} nie pasuje do {}, ustalonego w wierszu {}"},
+    {TextCode::NotInGivenEncoding, "byte {} does not fit {} of --encoding",
+     "bajt {} nie pasuje do {} z --encoding"},
     {TextCode::TooManyDeterminations, "too many determinations", "za du\u017co wyznacze\u0144"},
     {TextCode::ControlPointsCoincide, "control points coincide",
      "punkty nawi\u0105zania si\u0119 pokrywaj\u0105"},
@@ -67,6 +76,7 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::ColumnReadAs, "\"{}\" read as {}", "\u201e{}\u201d czytana jako {}"},
     {TextCode::ColumnNotRead, "\"{}\" not read", "\u201e{}\u201d pomini\u0119ta"},
     {TextCode::CannotRead, "cannot read {}: {}", "nie mo\u017cna odczyta\u0107 {}: {}"},
+    {TextCode::ReadAs, "{}: read as {}", "{}: odczytano jako {}"},
     {TextCode::CannotWrite, "cannot write {}: {}", "nie mo\u017cna zapisa\u0107 {}: {}"},
     {TextCode::StandardOutput, "standard output", "standardowe wyj\u015bcie"},
     {TextCode::ItIsTheInput, "it is the input {}", "to jest wej\u015bcie {}"},

@@ -27,6 +27,7 @@ enum class TextCode : std::uint8_t {
 
   // The reasons of a failed row.
   NotANumber,
+  NotANumberGrouped,  // one that holds a no-break space: how groups are read
   NotFinite,
   MissingDmsPart,
   MinutesTooLarge,
@@ -40,6 +41,8 @@ enum class TextCode : std::uint8_t {
   UnknownPoint,
   KnownPointNeedsNrXY,
   LineTooLong,
+  NotInEncoding,       // a line against the encoding its input was decided in
+  NotInGivenEncoding,  // a line against --encoding
   TooManyDeterminations,
   ControlPointsCoincide,
   RaysParallel,
@@ -63,6 +66,7 @@ enum class TextCode : std::uint8_t {
   ColumnReadAs,
   ColumnNotRead,
   CannotRead,
+  ReadAs,  // an input read in an encoding other than UTF-8
   CannotWrite,
   StandardOutput,
   ItIsTheInput,

@@ -1,8 +1,10 @@
 #include "app/batch/forms/dxf_form.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "app/batch/core/quoted_text.h"
+#include "app/batch/core/text_encodings.h"
 
 namespace batch {
 
@@ -13,36 +15,19 @@ constexpr std::string_view WEAK_LAYER = "WEAK_POINTS";
 // Metres of the drawing: the labels' height.
 constexpr std::string_view TEXT_HEIGHT = "1.0";
 
-// The characters of code page 1250 from 0x80 on, as Unicode; 0 where it has none.
-constexpr std::uint16_t CP1250_UPPER[128] = {
-    0x20ac, 0,      0x201a, 0,      0x201e, 0x2026, 0x2020, 0x2021, 0,      0x2030, 0x160,  0x2039,
-    0x15a,  0x164,  0x17d,  0x179,  0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
-    0,      0x2122, 0x161,  0x203a, 0x15b,  0x165,  0x17e,  0x17a,  0xa0,   0x2c7,  0x2d8,  0x141,
-    0xa4,   0x104,  0xa6,   0xa7,   0xa8,   0xa9,   0x15e,  0xab,   0xac,   0xad,   0xae,   0x17b,
-    0xb0,   0xb1,   0x2db,  0x142,  0xb4,   0xb5,   0xb6,   0xb7,   0xb8,   0x105,  0x15f,  0xbb,
-    0x13d,  0x2dd,  0x13e,  0x17c,  0x154,  0xc1,   0xc2,   0x102,  0xc4,   0x139,  0x106,  0xc7,
-    0x10c,  0xc9,   0x118,  0xcb,   0x11a,  0xcd,   0xce,   0x10e,  0x110,  0x143,  0x147,  0xd3,
-    0xd4,   0x150,  0xd6,   0xd7,   0x158,  0x16e,  0xda,   0x170,  0xdc,   0xdd,   0x162,  0xdf,
-    0x155,  0xe1,   0xe2,   0x103,  0xe4,   0x13a,  0x107,  0xe7,   0x10d,  0xe9,   0x119,  0xeb,
-    0x11b,  0xed,   0xee,   0x10f,  0x111,  0x144,  0x148,  0xf3,   0xf4,   0x151,  0xf6,   0xf7,
-    0x159,  0x16f,  0xfa,   0x171,  0xfc,   0xfd,   0x163,  0x2d9};
-
-// The code point of a well-formed UTF-8 character.
-std::uint32_t codePoint(std::string_view character) {
-  const std::size_t length = character.size();
-  const auto lead = static_cast<unsigned char>(character[0]);
-  std::uint32_t value = length == 2   ? (lead & 0x1Fu)
-                        : length == 3 ? (lead & 0x0Fu)
-                                      : (lead & 0x07u);
-  for (std::size_t i = 1; i < length; ++i)
-    value = (value << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
-  return value;
-}
-
-char codePageByte(std::uint32_t character) {
-  for (int i = 0; i < 128; ++i)
-    if (CP1250_UPPER[i] == character) return static_cast<char>(0x80 + i);
-  return '?';
+// A character the code page lacks, as a CAD program reads it in a text: \U+XXXX,
+// and one beyond U+FFFF as the two halves of its UTF-16 pair.
+void appendUnicodeEscape(std::uint32_t character, std::string& text) {
+  char escape[32];
+  if (character > 0xFFFF) {
+    const std::uint32_t offset = character - 0x10000;
+    std::snprintf(escape, sizeof escape, "\\U+%04X\\U+%04X",
+                  static_cast<unsigned>(0xD800 + (offset >> 10)),
+                  static_cast<unsigned>(0xDC00 + (offset & 0x3FF)));
+  } else {
+    std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(character));
+  }
+  text += escape;
 }
 
 // One group: its code and its value, each on a line of its own.
@@ -69,9 +54,14 @@ std::string dxfText(std::string_view nr) {
     const auto lead = static_cast<unsigned char>(character[0]);
     if (!wellFormed || lead < 0x20 || lead == 0x7F)
       text += '?';
-    else if (character.size() > 1)
-      text += codePageByte(codePoint(character));
-    else if (lead == '%')
+    else if (character.size() > 1) {
+      const std::uint32_t point = codePointOf(character);
+      const unsigned char byte = windows1250Byte(point);
+      if (byte != 0)
+        text += static_cast<char>(byte);
+      else
+        appendUnicodeEscape(point, text);
+    } else if (lead == '%')
       text += "%%%";
     else if (lead == '^')
       text += "^ ";

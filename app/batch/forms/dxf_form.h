@@ -19,10 +19,10 @@ void appendDxfPoint(std::string& out, const OutputStyle& style, std::string_view
 void appendDxfFooter(std::string& out);
 
 // A point number as the text of the drawing, in its code page ANSI_1250: the
-// characters of UTF-8 that the code page has are written in it; a control byte, a
-// byte of no UTF-8 character and a character the code page lacks become '?'; '%'
-// is written "%%%" and '^' "^ ", so that no number reads as one of the text's
-// control codes or as a control byte.
+// characters of UTF-8 that the code page has are written in it, and a character it
+// lacks as \U+XXXX (a CAD program shows the character); a control byte and a byte
+// of no UTF-8 character become '?'; '%' is written "%%%" and '^' "^ ", so that no
+// number reads as one of the text's control codes or as a control byte.
 std::string dxfText(std::string_view nr);
 
 }  // namespace batch

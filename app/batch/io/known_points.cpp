@@ -30,11 +30,11 @@ using FirstPlaces = std::unordered_map<std::string, FirstPlace>;
 
 // The list `names[list]` into `points`, which holds the lists before it; `first`
 // holds where each of them was given first.
-void loadList(const std::vector<std::string>& names, std::size_t list, PointMap& points,
-              FirstPlaces& first) {
+void loadList(const std::vector<std::string>& names, std::size_t list, Encoding encoding,
+              PointMap& points, FirstPlaces& first) {
   const std::string& name = names[list];
   Input input = openInput(name);
-  LineReader reader(input.fd);
+  LineReader reader(input.fd, encoding);
   std::string_view line;
   std::vector<std::string_view> fields;
   // A point list keeps its own separator, whatever the rows use.
@@ -42,7 +42,15 @@ void loadList(const std::vector<std::string>& names, std::size_t list, PointMap&
   bool decided = false;
   ListLayout layout;
   std::uint64_t number = 0;
+  // A list read in an encoding other than UTF-8 says so, before its problem or
+  // once it is read.
+  const auto noteEncoding = [&] {
+    const Encoding read = reader.encoding();
+    if (read != Encoding::Automatic && read != Encoding::Utf8)
+      writeNote(Text(TextCode::ReadAs, escapedText(name), encodingName(read)));
+  };
   const auto problem = [&](const Text& what) {
+    noteEncoding();
     usageError(what, escapedText(name) + ":" + std::to_string(number) + ": ");
   };
   for (;;) {
@@ -51,6 +59,7 @@ void loadList(const std::vector<std::string>& names, std::size_t list, PointMap&
     ++number;
     // A line too long for any point list is reported at once, not read to its end.
     if (status == LineStatus::TooLong) problem(TextCode::LineTooLong);
+    if (status == LineStatus::Undecodable) problem(encodingFaultText(reader.fault()));
     if (number == 1) line = withoutByteOrderMark(line);
     const std::string_view content = contentOf(line);
     if (isBlank(content)) continue;
@@ -78,6 +87,7 @@ void loadList(const std::vector<std::string>& names, std::size_t list, PointMap&
     const FirstPlace& was = first.at(known->first);
     if (was.list == list || known->second.x != point.x || known->second.y != point.y) {
       const Extended apart = planeDistance(known->second.x, known->second.y, point.x, point.y);
+      noteEncoding();
       inputError(Text(TextCode::DefinedTwiceInList, quotedField(point.nr),
                       escapedText(names[was.list]) + ":" + std::to_string(was.line),
                       nonzeroFigure(apart, 3)),
@@ -90,15 +100,17 @@ void loadList(const std::vector<std::string>& names, std::size_t list, PointMap&
     writeNote(Text(TextCode::CannotRead, escapedText(name), systemErrorText(reader.error())));
     std::exit(1);
   }
+  noteEncoding();
   closeInput(input);
 }
 
 }  // namespace
 
-PointMap loadKnownPoints(const std::vector<std::string>& names) {
+PointMap loadKnownPoints(const std::vector<std::string>& names, Encoding encoding) {
   PointMap points;
   FirstPlaces first;
-  for (std::size_t list = 0; list < names.size(); ++list) loadList(names, list, points, first);
+  for (std::size_t list = 0; list < names.size(); ++list)
+    loadList(names, list, encoding, points, first);
   return points;
 }
 

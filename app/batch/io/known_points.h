@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/batch/core/text_encodings.h"
+
 namespace batch {
 
 struct KnownPoint {
@@ -16,7 +18,9 @@ using PointMap = std::unordered_map<std::string, KnownPoint>;
 // Reads the lists `names` into one: `nr x y [h] [code]` a line, the separator of
 // each decided by its first line, whatever the rows use. Any bad line is a usage
 // error; so is a number given twice in one list, or in two lists with other
-// coordinates (the same doubles as read are the same point, listed again).
-PointMap loadKnownPoints(const std::vector<std::string>& names);
+// coordinates (the same doubles as read are the same point, listed again). Each
+// list is read in `encoding`, or decided for itself (see LineReader).
+PointMap loadKnownPoints(const std::vector<std::string>& names,
+                         Encoding encoding = Encoding::Automatic);
 
 }  // namespace batch

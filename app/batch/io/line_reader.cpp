@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/batch/core/quoted_text.h"
 #include "app/batch/system/input_files.h"
 
 namespace batch {
@@ -21,8 +22,19 @@ std::size_t textLength(const char* start, std::size_t bytes) {
 
 }  // namespace
 
+Text encodingFaultText(const EncodingFault& fault) {
+  const std::string byte = escapedText(std::string(1, static_cast<char>(fault.byte)));
+  if (fault.decidedAt == 0)
+    return Text(TextCode::NotInGivenEncoding, byte, encodingName(fault.encoding));
+  return Text(TextCode::NotInEncoding, byte, encodingName(fault.encoding),
+              std::to_string(fault.decidedAt));
+}
+
 // A line that is not too long, its line end and a block to read into.
-LineReader::LineReader(int fd) : fd_(fd), buffer_(MAX_LINE_BYTES + 2 + BLOCK) {}
+LineReader::LineReader(int fd, Encoding given)
+    : fd_(fd), buffer_(MAX_LINE_BYTES + 2 + BLOCK), given_(given) {
+  if (given == Encoding::Utf8 || given == Encoding::Windows1250) encoding_ = given;
+}
 
 long LineReader::readRaw(char* into, std::size_t size) {
   const long n = readInput(fd_, into, size);
@@ -41,14 +53,21 @@ long LineReader::readRaw(char* into, std::size_t size) {
 long LineReader::readStart() {
   started_ = true;
   long n = readRaw(buffer_.data(), UTF16_BLOCK);
-  while (n == 1 && (static_cast<unsigned char>(buffer_[0]) | 1) == 0xFF) {
+  // An 8-bit encoding given reads a mark's bytes as its characters.
+  if (encoding_ != Encoding::Automatic) return n;
+  while (given_ == Encoding::Automatic && n == 1 &&
+         (static_cast<unsigned char>(buffer_[0]) | 1) == 0xFF) {
     const long more = readRaw(buffer_.data() + 1, UTF16_BLOCK - 1);
     if (more < 0) return -1;
     if (more == 0) break;
     n += more;
   }
-  ByteOrder order;
-  if (n < 0 || !utf16ByteOrderMark(buffer_.data(), static_cast<std::size_t>(n), order)) return n;
+  ByteOrder order = given_ == Encoding::Utf16Be ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
+  if (n < 0) return n;
+  if (given_ == Encoding::Automatic &&
+      !utf16ByteOrderMark(buffer_.data(), static_cast<std::size_t>(n), order))
+    return n;
+  encoding_ = order == ByteOrder::BigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
   decoder_ = std::make_unique<Utf16Decoder>(order);
   raw_.assign(buffer_.data(), buffer_.data() + n);
   raw_.resize(UTF16_BLOCK);
@@ -112,6 +131,43 @@ bool LineReader::skipRestOfLine() {
 }
 
 LineStatus LineReader::next(std::string_view& line) {
+  const LineStatus status = nextRaw(line);
+  if (status == LineStatus::End) return status;
+  ++lines_;
+  if (status != LineStatus::Line || decoder_) return status;
+  return decoded(line);
+}
+
+LineStatus LineReader::decoded(std::string_view& line) {
+  if (encoding_ == Encoding::Automatic) {
+    // Lines of ASCII alone are the same text in either encoding.
+    if (!holdsNonAscii(line)) return LineStatus::Line;
+    encoding_ =
+        firstNonUtf8(line) == std::string_view::npos ? Encoding::Utf8 : Encoding::Windows1250;
+    decidedAt_ = lines_;
+  }
+  std::size_t bad;
+  if (encoding_ == Encoding::Utf8) {
+    bad = firstNonUtf8(line);
+    if (bad == std::string_view::npos) return LineStatus::Line;
+  } else {
+    if (!holdsNonAscii(line)) return LineStatus::Line;
+    decodedLine_.clear();
+    bad = appendWindows1250(line, decodedLine_);
+    if (bad == std::string_view::npos) {
+      // The limit is the decoded text's, as it is for UTF-16.
+      if (textLength(decodedLine_.data(), decodedLine_.size() - (decodedLine_.back() == '\n')) >
+          MAX_LINE_BYTES)
+        return LineStatus::TooLong;
+      line = decodedLine_;
+      return LineStatus::Line;
+    }
+  }
+  fault_ = {static_cast<unsigned char>(line[bad]), encoding_, decidedAt_};
+  return LineStatus::Undecodable;
+}
+
+LineStatus LineReader::nextRaw(std::string_view& line) {
   if (skipping_ && !skipRestOfLine()) return LineStatus::End;
   for (;;) {
     const char* start = buffer_.data() + begin_;
