@@ -59,11 +59,12 @@ check(numbers == ["\u017b1", "P%%c\x01", "x\u03a9", "^J"], f"numbers {numbers!r}
 # quoting a byte of no character as \xNN (a backslash of its own). A figure that
 # could not be formed (stations near the double range) is null, never a constant.
 strings = {f["properties"]["nr"]: f for f in collection("strings.txt")["features"]}
-check(list(strings) == ["back\\slash", "ctrl\x01\x1fbyte", '"quoted"', "F", "BIG"],
+# (The line with the byte fails before it is split: it has no number of its own.)
+check(list(strings) == ["back\\slash", "ctrl\x01\x1fbyte", '"quoted"', "", "BIG"],
       f"numbers {list(strings)!r}")
-reason = strings["F"]["properties"]["status"]
+reason = strings[""]["properties"]["status"]
 check(reason.startswith("failed: ") and "\\x98" in reason, f"reason {reason!r}")
-check(strings["F"]["geometry"] is None, "the failed row has no geometry")
+check(strings[""]["geometry"] is None, "the failed row has no geometry")
 big = strings["BIG"]["properties"]
 check(big["status"] == "ok" and big["x"] == 1e300, f"BIG {big!r}")
 for name in ("mx_mm", "my_mm", "mp_mm", "a_mm", "b_mm", "theta_gon"):
