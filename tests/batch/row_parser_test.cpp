@@ -183,8 +183,6 @@ TEST_F(RowParserTest, ColumnNames) {
       {"\xCE\xB1", ColumnName::Alpha},                 // α
       {"k\xC4\x85t \xCE\xB1 [g]", ColumnName::Alpha},  // kąt α [g]
       {"K\xC4\x84T  A gon", ColumnName::Alpha},        // KĄT  A gon
-      {"k\xB9t a", ColumnName::Alpha},                 // kąt a, Windows-1250
-      {"K\xA5T B [\xB0]", ColumnName::Beta},           // KĄT B [°], Windows-1250
       {"kąt β \xC2\xB0", ColumnName::Beta},            // kąt β °
       {"\xCE\x92", ColumnName::Beta},                  // Β
       {"m_alfa [cc]", ColumnName::MAlpha},
@@ -203,7 +201,7 @@ TEST_F(RowParserTest, ColumnNames) {
       {"[m]", ColumnName::Unknown},
       {"m", ColumnName::Unknown},
       {"kąt", ColumnName::Unknown},
-      {"k\xC4t a", ColumnName::Unknown},  // a byte of neither encoding's ą
+      {"k\xC4t a", ColumnName::Unknown},  // a byte that is no ą (the reader decodes cp1250)
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.field);

@@ -37,56 +37,9 @@ unsigned lowerCase(unsigned codePoint) {
   }
 }
 
-// The Windows-1250 bytes of the Polish letters and of the degree sign, as code
-// points; 0 for any other byte.
-unsigned fromWindows1250(unsigned char byte) {
-  switch (byte) {
-    case 0xA5:
-      return 0x0104;
-    case 0xB9:
-      return 0x0105;  // Ą ą
-    case 0xC6:
-      return 0x0106;
-    case 0xE6:
-      return 0x0107;  // Ć ć
-    case 0xCA:
-      return 0x0118;
-    case 0xEA:
-      return 0x0119;  // Ę ę
-    case 0xA3:
-      return 0x0141;
-    case 0xB3:
-      return 0x0142;  // Ł ł
-    case 0xD1:
-      return 0x0143;
-    case 0xF1:
-      return 0x0144;  // Ń ń
-    case 0xD3:
-      return 0x00D3;
-    case 0xF3:
-      return 0x00F3;  // Ó ó
-    case 0x8C:
-      return 0x015A;
-    case 0x9C:
-      return 0x015B;  // Ś ś
-    case 0x8F:
-      return 0x0179;
-    case 0x9F:
-      return 0x017A;  // Ź ź
-    case 0xAF:
-      return 0x017B;
-    case 0xBF:
-      return 0x017C;  // Ż ż
-    case 0xB0:
-      return 0x00B0;  // °
-    default:
-      return 0;
-  }
-}
-
 // The name in lower-case UTF-8, each run of blanks and tabs one blank, none at the
-// ends. A byte that does not start a two-byte UTF-8 character is read as
-// Windows-1250: a spreadsheet of a Polish office writes either.
+// ends. Every input reaches the rows decoded to UTF-8 (a Windows-1250 header too),
+// so other bytes are kept as they are.
 std::string folded(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
@@ -104,11 +57,7 @@ std::string folded(std::string_view text) {
       appendUtf8(out, lowerCase(codePoint));
       i += 2;
     } else {
-      const unsigned codePoint = fromWindows1250(byte);
-      if (codePoint != 0)
-        appendUtf8(out, lowerCase(codePoint));
-      else
-        out += static_cast<char>(byte);
+      out += static_cast<char>(byte);
       ++i;
     }
   }
