@@ -70,6 +70,15 @@ void BatchRun::process(std::vector<Input>& inputs) {
     totalBytes_ += input.size;
   }
   for (Input& input : inputs) {
+    // One input open at a time: a run over more files than the process may hold
+    // open reads them all.
+    Text why;
+    if (!openAgain(input, why)) {
+      progress_.clear();
+      writeNote(Text(TextCode::CannotRead, escapedText(input.name), why));
+      readFailed_ = true;
+      continue;
+    }
     processInput(input);
     closeInput(input);
   }

@@ -26,7 +26,9 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   BatchRun(const Options& options, PointMap known, OutputSink& sink);
   ~BatchRun() override;
 
-  // Reads, computes and writes every row of `inputs`, closing each.
+  // Reads, computes and writes every row of `inputs`, each opened for its turn (a
+  // checked input that can no longer be opened, or was replaced, fails the run) and
+  // closed after.
   void process(std::vector<Input>& inputs);
   // Writes the summary line; true when no row failed.
   bool summarise();

@@ -57,6 +57,8 @@ enum class TextCode : std::uint8_t {
   SomeWorkerThreads,
   DefaultOrder,
   CannotRead,
+  InputGivenTwice,
+  InputReplaced,
   CannotWrite,
   StandardOutput,
   ItIsTheInput,
