@@ -50,6 +50,9 @@ class BatchRun : private GroupListener, private ControlPointLookup {
                  const std::vector<const Determination*>& group) override;
 
   void startWorkers();
+  static std::size_t chunksFor(int workers);
+  bool provideWorkers(int workers);
+  void workersOutOfMemory(Chunk& chunk);
   Chunk* takeChunk(const Input& input, const InputLayout& layout);
   void submit();
   void drain();
@@ -71,6 +74,7 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   bool readFailed_ = false;
 
   bool workersTried_ = false;
+  bool retireWorkers_ = false;
   Chunk* chunk_ = nullptr;
   std::deque<std::unique_ptr<Chunk>> inFlight_;
   std::vector<std::unique_ptr<Chunk>> spare_;
