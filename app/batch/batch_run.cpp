@@ -1,8 +1,10 @@
 #include "app/batch/batch_run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "app/batch/io/line_reader.h"
 #include "app/batch/system/diagnostics.h"
 #include "app/batch/system/terminal.h"
+#include "app/batch/system/thread_memory.h"
 
 namespace batch {
 
@@ -70,6 +73,15 @@ void BatchRun::process(std::vector<Input>& inputs) {
     totalBytes_ += input.size;
   }
   for (Input& input : inputs) {
+    // One input open at a time: a run over more files than the process may hold
+    // open reads them all.
+    Text why;
+    if (!openAgain(input, why)) {
+      progress_.clear();
+      writeNote(Text(TextCode::CannotRead, escapedText(input.name), why));
+      readFailed_ = true;
+      continue;
+    }
     processInput(input);
     closeInput(input);
     if (!refusal_.empty()) {
@@ -95,29 +107,84 @@ bool BatchRun::summarise() {
   return groups_.failed() == 0;
 }
 
-// Inline rows go to worker threads when there are to be several. A system that
-// refuses a thread (a process or memory limit) has usually given the ones before it
-// all the memory there was, in their stacks, and the rows need some too: the run
-// goes on with half of those it got, or in the main thread alone.
+// Inline rows go to worker threads when there are to be several. Workers cost memory
+// a run on the main thread alone never needs: a stack each and the chunks in flight.
+// Both are settled before the first thread starts (a thread's stack, once it has run,
+// stays with the process): the chunks are made here, all that the run will use, and
+// the room for the stacks is asked for; when that memory cannot be had (a memory
+// limit), half as many workers are tried, down to the main thread alone, so that
+// wherever one thread is enough the default is too. A system that refuses threads
+// (a process limit) leaves the run with those it started. One note says how many
+// there are when fewer than asked.
 void BatchRun::startWorkers() {
   if (workersTried_) return;
   workersTried_ = true;
   if (referenceForm_ || jobs_ < 2) return;
-  pool_ = std::make_unique<WorkerPool>(jobs_, options_.quality);
-  int started = pool_->started();
+  prepareWorkerThreadMemory();
+  int wanted = jobs_;
+  while (wanted >= 1 && !provideWorkers(wanted)) wanted /= 2;
+  if (wanted >= 1) {
+    try {
+      pool_ = std::make_unique<WorkerPool>(wanted, options_.quality);
+    } catch (const std::bad_alloc&) {
+    }
+    if (pool_ && pool_->started() == 0) pool_.reset();
+  }
+  const int started = pool_ ? pool_->started() : 0;
+  // The chunks of the workers that did not start.
+  spare_.resize(started > 0 ? std::min(spare_.size(), chunksFor(started)) : 0);
   if (started == jobs_) return;
-  pool_.reset();
-  if (started / 2 >= 1) {
-    pool_ = std::make_unique<WorkerPool>(started / 2, options_.quality);
-    started = pool_->started();
-  }
   progress_.clear();
-  if (!pool_ || started == 0) {
-    pool_.reset();
+  if (started == 0)
     writeNote(TextCode::NoWorkerThread);
-  } else {
+  else
     writeNote(Text(TextCode::SomeWorkerThreads, std::to_string(started), std::to_string(jobs_)));
+}
+
+// The chunks `workers` can have at once: submit() keeps 2 per worker and one more in
+// flight, and one is being filled.
+std::size_t BatchRun::chunksFor(int workers) {
+  return 2 * static_cast<std::size_t>(workers) + 2;
+}
+
+// The chunks of `workers`, each with room for its rows, and room beside them for the
+// workers' stacks and for as much as two chunks take, for the main thread's own work
+// (its output block grows by doubling, in a heap that does not give back what lies
+// between): asked for and given back at once. False when that memory cannot be had.
+bool BatchRun::provideWorkers(int workers) {
+  constexpr std::size_t CHUNK_MEMORY =
+      CHUNK_BYTES + MAX_LINE_BYTES +
+      CHUNK_ROWS * (sizeof(Chunk::Line) + sizeof(RowInput) + sizeof(Determination));
+  const std::size_t count = chunksFor(workers);
+  if (spare_.size() > count) spare_.resize(count);
+  try {
+    spare_.reserve(count);
+    while (spare_.size() < count) {
+      auto chunk = std::make_unique<Chunk>();
+      chunk->text.reserve(CHUNK_BYTES + MAX_LINE_BYTES);
+      chunk->lines.reserve(CHUNK_ROWS);
+      chunk->rows.reserve(CHUNK_ROWS);
+      chunk->results.reserve(CHUNK_ROWS);
+      spare_.push_back(std::move(chunk));
+    }
+    // Touched, so that the compiler cannot leave the request out.
+    const std::unique_ptr<char[]> room(
+        new char[static_cast<std::size_t>(workers) * WORKER_STACK_BYTES + 2 * CHUNK_MEMORY]);
+    static_cast<volatile char*>(room.get())[0] = 0;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+}
+
+// A worker could not have the memory for its rows: the main thread computes them
+// and the run goes on without workers (see submit()).
+void BatchRun::workersOutOfMemory(Chunk& chunk) {
+  computeChunk(chunk, options_.quality, fields_);
+  if (retireWorkers_) return;
+  retireWorkers_ = true;
+  progress_.clear();
+  writeNote(TextCode::NoWorkerThread);
 }
 
 void BatchRun::processInput(Input& input) {
@@ -126,7 +193,6 @@ void BatchRun::processInput(Input& input) {
   std::string_view line;
   std::uint64_t number = 0;
   startWorkers();
-  const bool parallel = pool_ != nullptr;
   for (;;) {
     const LineStatus status = reader.next(line);
     if (status == LineStatus::End) break;
@@ -142,7 +208,7 @@ void BatchRun::processInput(Input& input) {
     if (isBlank(content)) continue;
     if (!layout.decided && decideLayout(input, number, content, layout)) continue;
     if (!refusal_.empty()) break;
-    if (parallel) {
+    if (pool_) {
       if (!chunk_) chunk_ = takeChunk(input, layout);
       chunk_->lines.push_back({chunk_->text.size(), content.size(), number});
       chunk_->text += content;
@@ -338,6 +404,10 @@ void BatchRun::submit() {
   chunk_ = nullptr;
   // A bounded number of chunks in flight keeps memory independent of the rows.
   while (inFlight_.size() > static_cast<std::size_t>(2 * pool_->started() + 1)) consumeOldest();
+  if (retireWorkers_) {
+    drain();
+    pool_.reset();
+  }
 }
 
 void BatchRun::drain() {
@@ -347,7 +417,11 @@ void BatchRun::drain() {
 void BatchRun::consumeOldest() {
   std::unique_ptr<Chunk> chunk = std::move(inFlight_.front());
   inFlight_.pop_front();
-  pool_->waitFor(chunk.get());
+  try {
+    pool_->waitFor(chunk.get());
+  } catch (const std::bad_alloc&) {
+    workersOutOfMemory(*chunk);
+  }
   for (std::size_t i = 0; i < chunk->lines.size(); ++i)
     groups_.add({&chunk->input->name, chunk->lines[i].number}, chunk->rows[i].nr,
                 chunk->results[i]);

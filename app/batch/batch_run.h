@@ -27,7 +27,9 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   BatchRun(const Options& options, PointMap known, OutputSink& sink);
   ~BatchRun() override;
 
-  // Reads, computes and writes every row of `inputs`, closing each.
+  // Reads, computes and writes every row of `inputs`, each opened for its turn (a
+  // checked input that can no longer be opened, or was replaced, fails the run) and
+  // closed after.
   void process(std::vector<Input>& inputs);
   // Writes the summary line; true when no row failed.
   bool summarise();
@@ -57,6 +59,9 @@ class BatchRun : private GroupListener, private ControlPointLookup {
                    const std::vector<const Determination*>& group) override;
 
   void startWorkers();
+  static std::size_t chunksFor(int workers);
+  bool provideWorkers(int workers);
+  void workersOutOfMemory(Chunk& chunk);
   Chunk* takeChunk(const Input& input, const InputLayout& layout);
   void submit();
   void drain();
@@ -84,6 +89,7 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   std::vector<Text> encodingNotes_;
 
   bool workersTried_ = false;
+  bool retireWorkers_ = false;
   Chunk* chunk_ = nullptr;
   std::deque<std::unique_ptr<Chunk>> inFlight_;
   std::vector<std::unique_ptr<Chunk>> spare_;

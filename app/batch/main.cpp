@@ -66,10 +66,10 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
     return writeStandardOutput(std::string(PROGRAM) + " " + WCIECIE_VERSION +
                                std::string(LINE_END));
 
-  // Every input is opened before any row is read: an unreadable one is a usage error.
+  // Every input is checked before any row is read: an unreadable one, or one named
+  // twice, is a usage error. Each is read in its turn, opened again then.
   if (options.inputs.empty()) options.inputs.push_back("-");
-  std::vector<Input> inputs;
-  for (const std::string& name : options.inputs) inputs.push_back(openInput(name));
+  std::vector<Input> inputs = checkInputs(options.inputs);
 
   // FILE is checked before anything is read: it may be an input, or unwritable.
   OutputTarget target;

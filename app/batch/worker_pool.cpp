@@ -1,5 +1,6 @@
 #include "app/batch/worker_pool.h"
 
+#include <new>
 #include <system_error>
 
 #include "numerics/extended_arithmetic.h"
@@ -17,14 +18,24 @@ void computeChunk(Chunk& chunk, const QualitySettings& quality,
   }
 }
 
+// More fields than a row of any form has, with room for a few stray ones.
+constexpr std::size_t FIELDS_PER_ROW = 32;
+
 WorkerPool::WorkerPool(int workers, const QualitySettings& quality) : quality_(quality) {
+  // Everything that may throw comes before the first thread: a constructor that
+  // throws with a thread running would end the process.
   threads_.reserve(static_cast<std::size_t>(workers));
+  fields_.resize(static_cast<std::size_t>(workers));
+  for (std::vector<std::string_view>& fields : fields_) fields.reserve(FIELDS_PER_ROW);
   for (int i = 0; i < workers; ++i) {
     try {
-      threads_.emplace_back([this] { work(); });
+      threads_.emplace_back([this, i] { work(fields_[static_cast<std::size_t>(i)]); });
     } catch (const std::system_error&) {
       // The system gives no more threads (a process or memory limit): the run goes
       // on with those it has, and the caller says so.
+      break;
+    } catch (const std::bad_alloc&) {
+      // Nor the memory to start one.
       break;
     }
   }
@@ -53,11 +64,10 @@ void WorkerPool::waitFor(Chunk* chunk) {
   if (chunk->failure) std::rethrow_exception(chunk->failure);
 }
 
-void WorkerPool::work() {
+void WorkerPool::work(std::vector<std::string_view>& fields) {
   // Threads may start under another control word (Windows does): every worker
   // loads the program's own before its first row.
   initNumericEnvironment();
-  std::vector<std::string_view> fields;
   for (;;) {
     Chunk* chunk;
     {

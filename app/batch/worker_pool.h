@@ -49,6 +49,7 @@ void computeChunk(Chunk& chunk, const QualitySettings& quality,
 class WorkerPool {
  public:
   // Starts up to `workers` threads; fewer when the system refuses more (see started()).
+  // Throws std::bad_alloc, before any thread is started, when their memory cannot be had.
   WorkerPool(int workers, const QualitySettings& quality);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -60,9 +61,13 @@ class WorkerPool {
   void waitFor(Chunk* chunk);
 
  private:
-  void work();
+  void work(std::vector<std::string_view>& fields);
 
   const QualitySettings& quality_;
+  // Each worker's fields of a row, made here by the main thread: a worker that
+  // allocates nothing for its usual rows needs no heap of its own (see
+  // prepareWorkerThreadMemory).
+  std::vector<std::vector<std::string_view>> fields_;
   std::mutex mutex_;
   std::condition_variable workReady_, chunkDone_;
   std::deque<Chunk*> queue_;

@@ -213,6 +213,54 @@ INSTANTIATE_TEST_SUITE_P(Links, OutputLinks,
                            return std::string(info.param.name);
                          });
 
+// ---- A file directly in the root folder ----
+
+// The temporary names beginning ".wciecie-batch-" directly in `folder`.
+std::vector<std::string> temporariesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".wciecie-batch-", 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// -o /NAME: its folder is / itself, which must be taken as a folder like any other
+// (new there, and there already). Only where / may be written (root, as in CI); the
+// folder part of such a path is also checked in-process (output_target_test). The
+// file has a name of this test's own and is removed however the test ends.
+TEST(OutputInRootFolder, CreatedAndReplaced) {
+  if (access("/", W_OK | X_OK) != 0) GTEST_SKIP() << "/ may not be written here";
+  const fs::path file = "/wciecie-batch-output-test-" + std::to_string(getpid()) + ".txt";
+  struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  } removed{file};
+  WorkFolder work;
+  writeFile(work.path() / "rows.txt", batch_test::inlineRows(50));
+  const std::string expected = resultsOf(work);
+  const std::vector<std::string> temporariesBefore = temporariesIn("/");
+
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "replacing a file in /" : "a new file in /");
+    if (existing) writeFile(file, OLD_CONTENT);
+    const batch_test::RunResult result =
+        batch_test::runBatch(work.path(), {"-o", file.string(), "rows.txt"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, SUMMARY);
+    EXPECT_EQ(readFile(file), expected);
+    EXPECT_EQ(temporariesIn("/"), temporariesBefore) << "a temporary left in /";
+    std::error_code ignored;
+    fs::remove(file, ignored);
+  }
+}
+
 // ---- Owner and mode of the replaced file ----
 
 // The old file's owner, group and permissions; never its set-user-ID, set-group-ID

@@ -67,6 +67,8 @@ enum class TextCode : std::uint8_t {
   ColumnNotRead,
   CannotRead,
   ReadAs,  // an input read in an encoding other than UTF-8
+  InputGivenTwice,
+  InputReplaced,
   CannotWrite,
   StandardOutput,
   ItIsTheInput,

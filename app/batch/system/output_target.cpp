@@ -42,63 +42,10 @@ int pointsDescriptor(const std::string& pointsFile) {
   return 0;
 }
 
-#ifdef _WIN32
+#ifndef _WIN32
 
-// A file's identity: its volume's serial number and its index there.
-struct FileId {
-  bool known = false;
-  DWORD volume = 0, high = 0, low = 0;
-  bool operator==(const FileId& o) const {
-    return known && o.known && volume == o.volume && high == o.high && low == o.low;
-  }
-};
-
-FileId idOfHandle(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return {};
-  return {true, info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
-FileId idOfDescriptor(int fd) {
-  if (fd < 0) return {};
-  return idOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
-}
-
-FileId idOfPath(const std::string& path) {
-  const HANDLE handle =
-      CreateFileW(wideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {};
-  const FileId id = idOfHandle(handle);
-  CloseHandle(handle);
-  return id;
-}
-
-#else
-
-struct FileId {
-  bool known = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileId& o) const {
-    return known && o.known && device == o.device && inode == o.inode;
-  }
-};
-
-FileId idOf(const struct stat& info) {
-  return {true, info.st_dev, info.st_ino};
-}
-
-FileId idOfDescriptor(int fd) {
-  struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0) return {};
-  return idOf(info);
-}
-
-FileId idOfPath(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return {};
-  return idOf(info);
+FileIdentity idOf(const struct stat& info) {
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 // FILE with every symbolic link on its way followed: the file a rename must
@@ -120,20 +67,22 @@ std::string endOfLinks(const std::string& file) {
 #endif
 
 // The input that FILE is, by identity; null when none.
-const std::string* inputNamed(const FileId& output, const std::vector<Input>& inputs,
+const std::string* inputNamed(const FileIdentity& output, const std::vector<Input>& inputs,
                               const std::vector<std::string>& pointsFiles) {
+  // As found when each was checked: a regular file is not open again before its turn.
   for (const Input& input : inputs)
-    if (idOfDescriptor(input.fd) == output) return &input.name;
+    if (input.identity == output) return &input.name;
   for (const std::string& pointsFile : pointsFiles) {
     const int fd = pointsDescriptor(pointsFile);
-    const FileId points = pointsFile == "-" ? idOfDescriptor(fd) : idOfPath(pointsFile);
+    const FileIdentity points =
+        pointsFile == "-" ? identityOfDescriptor(fd) : identityOfPath(pointsFile);
     if (points == output) return &pointsFile;
   }
   return nullptr;
 }
 
-void refuseAnInput(const std::string& file, const FileId& output, const std::vector<Input>& inputs,
-                   const std::vector<std::string>& pointsFiles) {
+void refuseAnInput(const std::string& file, const FileIdentity& output,
+                   const std::vector<Input>& inputs, const std::vector<std::string>& pointsFiles) {
   if (const std::string* input = inputNamed(output, inputs, pointsFiles))
     refuse(file, Text(TextCode::ItIsTheInput, escapedText(*input)));
 }
@@ -164,7 +113,7 @@ OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inpu
   const DWORD folder = GetFileAttributesW(wideText(folderOf(file)).c_str());
   if (folder == INVALID_FILE_ATTRIBUTES) refuse(file, ENOENT);
   if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) refuse(file, ENOTDIR);
-  if (exists) refuseAnInput(file, idOfPath(file), inputs, pointsFiles);
+  if (exists) refuseAnInput(file, identityOfPath(file), inputs, pointsFiles);
   return target;
 }
 
@@ -178,7 +127,7 @@ OutputTarget checkOutput(const std::string& file, const std::vector<Input>& inpu
   if (!exists && errno != ENOENT) refuse(file, errno);
   if ((exists && S_ISDIR(info.st_mode)) || endsInSeparator(file)) refuse(file, EISDIR);
   if (exists && S_ISREG(info.st_mode)) refuseAnInput(file, idOf(info), inputs, pointsFiles);
-  if (exists && idOf(info) == idOfDescriptor(STDOUT_FILENO)) {
+  if (exists && idOf(info) == identityOfDescriptor(STDOUT_FILENO)) {
     target.replace = false;
     target.standardOutput = true;
     return target;
