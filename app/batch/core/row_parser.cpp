@@ -383,20 +383,21 @@ namespace {
 
 // Reads the number of `column` (an angle or its deviation in the layout's unit), or
 // sets the row's failure; false when it failed.
-bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& layout,
-                bool decimalComma, Column column, double& value, RowInput& row) {
-  const std::string_view field = fields[static_cast<std::size_t>(layout.position[column])];
-  std::string joined;
-  const std::string_view text = layout.digitGroups ? joinDigitGroups(field, joined) : field;
-  const NumberRead read = column == ALPHA || column == BETA
-                              ? readAngle(text, decimalComma, layout.angles)
-                          : column == M_ALPHA || column == M_BETA
-                              ? readAngleDeviation(text, decimalComma, layout.angles)
-                              : readNumber(text, decimalComma);
+// The number of a column in its unit.
+NumberRead readColumnNumber(std::string_view text, bool decimalComma, AngleUnit angles,
+                            Column column) {
+  return column == ALPHA || column == BETA       ? readAngle(text, decimalComma, angles)
+         : column == M_ALPHA || column == M_BETA ? readAngleDeviation(text, decimalComma, angles)
+                                                 : readNumber(text, decimalComma);
+}
+
+// Why `field` is no number of `column`, into the row. Kept out of line with the
+// digit groups below: every number of every row passes readColumn, which stays small.
+[[gnu::cold, gnu::noinline]] bool columnFailed(const NumberRead& read, std::string_view field,
+                                               Column column, RowInput& row) {
   switch (read.status) {
     case NumberStatus::Ok:
-      value = read.value;
-      return true;
+      break;
     case NumberStatus::NotFinite:
       row.failure = TextCode::NotFinite;
       return false;
@@ -420,6 +421,28 @@ bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& la
   row.failure = Text(holdsNoBreakSpace(field) ? TextCode::NotANumberGrouped : TextCode::NotANumber,
                      quotedField(field));
   return false;
+}
+
+[[gnu::noinline]] bool readGroupedColumn(std::string_view field, const RowLayout& layout,
+                                         bool decimalComma, Column column, double& value,
+                                         RowInput& row) {
+  std::string joined;
+  const NumberRead read =
+      readColumnNumber(joinDigitGroups(field, joined), decimalComma, layout.angles, column);
+  if (read.status != NumberStatus::Ok) return columnFailed(read, field, column, row);
+  value = read.value;
+  return true;
+}
+
+bool readColumn(const std::vector<std::string_view>& fields, const RowLayout& layout,
+                bool decimalComma, Column column, double& value, RowInput& row) {
+  const std::string_view field = fields[static_cast<std::size_t>(layout.position[column])];
+  if (layout.digitGroups) return readGroupedColumn(field, layout, decimalComma, column, value, row);
+  const NumberRead read = readColumnNumber(field, decimalComma, layout.angles, column);
+  if (read.status != NumberStatus::Ok) [[unlikely]]
+    return columnFailed(read, field, column, row);
+  value = read.value;
+  return true;
 }
 
 // The field of `column` is present and not empty.

@@ -1,5 +1,8 @@
 #include "app/batch/core/text_encodings.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "app/batch/core/quoted_text.h"
 
 namespace batch {
@@ -78,10 +81,24 @@ void appendUtf8(std::uint32_t c, std::string& out) {
   }
 }
 
+// Every line of every input passes here, nearly always ASCII: the bytes are OR-ed
+// a word at a time with no branch per byte.
 bool holdsNonAscii(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  return false;
+  const char* at = text.data();
+  std::size_t left = text.size();
+  std::uint64_t seen = 0;
+  for (; left >= 32; at += 32, left -= 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, at, 32);
+    seen |= words[0] | words[1] | words[2] | words[3];
+  }
+  for (; left >= 8; at += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    seen |= word;
+  }
+  for (; left > 0; ++at, --left) seen |= static_cast<unsigned char>(*at);
+  return (seen & 0x8080808080808080u) != 0;
 }
 
 std::size_t firstNonUtf8(std::string_view text) {
