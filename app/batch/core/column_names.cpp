@@ -2,18 +2,11 @@
 
 #include <string>
 
+#include "app/batch/core/text_encodings.h"
+
 namespace batch {
 
 namespace {
-
-void appendUtf8(std::string& out, unsigned codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
 
 // The lower-case letter of the upper-case ones a name may hold: the Polish letters
 // and the Greek alpha and beta. Every other code point stays.
@@ -54,7 +47,7 @@ std::string folded(std::string_view text) {
                (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
       const unsigned codePoint =
           ((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      appendUtf8(out, lowerCase(codePoint));
+      appendUtf8(lowerCase(codePoint), out);
       i += 2;
     } else {
       out += static_cast<char>(byte);
