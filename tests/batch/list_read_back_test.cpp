@@ -6,8 +6,8 @@
 // bytes, UTF-8 and one-byte Polish letters, bytes of no UTF-8 character.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,17 +64,19 @@ struct Summary {
   int rows = -1, computed = -1, weak = -1, failed = -1;
 };
 
+// The summary, the last line of standard error; -1 in every figure when it is not
+// there in that form.
 Summary summaryOf(const std::string& err) {
-  static const std::regex LINE(
-      "wciecie-batch: (\\d+) rows read, (\\d+) points computed, (\\d+) weak, (\\d+) failed\n$");
-  std::smatch m;
   Summary s;
-  if (std::regex_search(err, m, LINE)) {
-    s.rows = std::stoi(m[1]);
-    s.computed = std::stoi(m[2]);
-    s.weak = std::stoi(m[3]);
-    s.failed = std::stoi(m[4]);
-  }
+  const std::size_t start = err.rfind('\n', err.size() >= 2 ? err.size() - 2 : 0);
+  const std::string last = err.substr(start == std::string::npos ? 0 : start + 1);
+  Summary read;
+  char end = 0;
+  if (std::sscanf(last.c_str(),
+                  "wciecie-batch: %d rows read, %d points computed, %d weak, %d failed%c",
+                  &read.rows, &read.computed, &read.weak, &read.failed, &end) == 5 &&
+      end == '\n' && last.back() == '\n')
+    s = read;
   return s;
 }
 
