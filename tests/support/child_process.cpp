@@ -164,6 +164,10 @@ std::uint16_t elfMachine(const char* path) {
   return static_cast<std::uint16_t>(header[18] | header[19] << 8);
 }
 
+// The test program's own machine, read as the process starts: a child that has
+// changed user is no longer dumpable, and its /proc/self/exe may not be read.
+const std::uint16_t OWN_MACHINE = elfMachine("/proc/self/exe");
+
 }  // namespace
 #endif
 
@@ -174,7 +178,7 @@ std::vector<std::string> command(const std::vector<std::string>& argv) {
   // cannot start a program of its processor by itself: the command (its words
   // separated by blanks) goes first. The machine's own programs (a shell) start as
   // they are.
-  if (!argv.empty() && elfMachine(argv[0].c_str()) == elfMachine("/proc/self/exe")) {
+  if (!argv.empty() && elfMachine(argv[0].c_str()) == OWN_MACHINE) {
     const std::string emulator = WCIECIE_TEST_EMULATOR;
     std::size_t start = 0;
     while ((start = emulator.find_first_not_of(' ', start)) != std::string::npos) {
