@@ -196,6 +196,10 @@ TEST_F(RowParserTest, ColumnNames) {
       {"Wys [m]", ColumnName::H},
       {"Z", ColumnName::H},
       {"Kod", ColumnName::Code},
+      {"X A", ColumnName::XA},
+      {"y  b [m]", ColumnName::YB},
+      {"K\xC4\x84t alfa [g]", ColumnName::Alpha},  // Kąt alfa [g]
+      {"k\xC4\x85t beta", ColumnName::Beta},       // kąt beta
       {"x_a", ColumnName::Unknown},
       {"alfa beta", ColumnName::Unknown},
       {"[m]", ColumnName::Unknown},

@@ -95,6 +95,11 @@ constexpr Name NAMES[] = {
     {"ya", ColumnName::YA},
     {"xb", ColumnName::XB},
     {"yb", ColumnName::YB},
+    // As spreadsheet headers spell them out, the station after a blank.
+    {"x a", ColumnName::XA},
+    {"y a", ColumnName::YA},
+    {"x b", ColumnName::XB},
+    {"y b", ColumnName::YB},
     {"a", ColumnName::A},
     {"sa", ColumnName::A},
     {"stanowisko a", ColumnName::A},
@@ -106,10 +111,12 @@ constexpr Name NAMES[] = {
     {"\xCE\xB1", ColumnName::Alpha},             // α
     {"k\xC4\x85t \xCE\xB1", ColumnName::Alpha},  // kąt α
     {"k\xC4\x85t a", ColumnName::Alpha},         // kąt a
+    {"k\xC4\x85t alfa", ColumnName::Alpha},      // kąt alfa
     {"beta", ColumnName::Beta},
     {"\xCE\xB2", ColumnName::Beta},             // β
     {"k\xC4\x85t \xCE\xB2", ColumnName::Beta},  // kąt β
     {"k\xC4\x85t b", ColumnName::Beta},         // kąt b
+    {"k\xC4\x85t beta", ColumnName::Beta},      // kąt beta
     {"m_alfa", ColumnName::MAlpha},
     {"m_alpha", ColumnName::MAlpha},
     {"m\xCE\xB1", ColumnName::MAlpha},  // mα
