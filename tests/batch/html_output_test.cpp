@@ -340,10 +340,19 @@ void expectBrokenOff(const std::string& out, const std::string& notice) {
 }
 
 // An input that cannot be read midway (removed after its check, while the first is
-// read from a FIFO): exit 1, and the report written so far ends with the notice.
+// read from a FIFO): exit 1, and the report written so far, whether some megabytes
+// or the few rows still held, ends with the notice. With no row before the failure
+// nothing was written, and nothing is: a notice alone would be no document.
+struct FailingCase {
+  const NoticeCase& language;
+  int rowsBefore;
+};
+
 TEST(HtmlBrokenOff, AnInputFailingMidwayEndsTheReportWithTheNotice) {
-  for (const NoticeCase& c : NOTICES) {
-    SCOPED_TRACE(c.language);
+  for (const FailingCase& failing : {FailingCase{NOTICES[0], 2000}, FailingCase{NOTICES[1], 2000},
+                                     FailingCase{NOTICES[0], 3}, FailingCase{NOTICES[0], 0}}) {
+    const NoticeCase& c = failing.language;
+    SCOPED_TRACE(std::string(c.language) + ", " + std::to_string(failing.rowsBefore) + " rows");
     WorkFolder work;
     const fs::path fifo = work.path() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -363,12 +372,18 @@ TEST(HtmlBrokenOff, AnInputFailingMidwayEndsTheReportWithTheNotice) {
     EXPECT_EQ(poll(&ready, 1, 10000), 1) << "later.txt was not checked";
     close(watch);
     fs::remove(work.path() / "later.txt");
-    // Some megabytes of report: several blocks are out before the failure.
-    ASSERT_TRUE(batch_test::writeAll(writer, batch_test::inlineRows(2000)));
+    // 2000 rows are some megabytes of report: several blocks are out before the
+    // failure.
+    if (failing.rowsBefore > 0)
+      ASSERT_TRUE(batch_test::writeAll(writer, batch_test::inlineRows(failing.rowsBefore)));
     close(writer);
     EXPECT_EQ(child_process::waitForExit(child, 60), 1);
     EXPECT_NE(child_process::fileContent(setup.error).find("later.txt"), std::string::npos);
-    expectBrokenOff(child_process::fileContent(setup.output), c.notice);
+    const std::string out = child_process::fileContent(setup.output);
+    if (failing.rowsBefore == 0)
+      EXPECT_EQ(out, "");
+    else
+      expectBrokenOff(out, c.notice);
     close(setup.input);
     close(setup.output);
     close(setup.error);

@@ -96,6 +96,8 @@ bool StreamOutput::open(const std::string& path) {
 }
 
 bool StreamOutput::write(const char* data, std::size_t size) {
+  // Nothing to write is nothing written: no notice may follow it.
+  if (size == 0) return true;
   // The requests wait for the end of the block in the handler (HeldSignals), not in
   // the writer's mask: a mask would hold them in this thread only.
   const HeldSignals held;
