@@ -654,6 +654,21 @@ TEST_P(HtmlReportOverview, DrawsTheFirstPointsWithinItsBound) {
        at = overview.find("<circle ", at + 1))
     ++marks;
   EXPECT_EQ(marks, OVERVIEW_MOST - 1);
+
+  // The frame covers the whole run: the last point moved 20 km away widens it (a
+  // smaller scale) whether it is drawn or not.
+  const auto scale = [](const std::string& document) {
+    const std::string mark = "<g class=\"overview\" data-scale=\"";
+    const std::size_t at = document.find(mark);
+    return at == std::string::npos
+               ? std::string()
+               : document.substr(at + mark.size(),
+                                 document.find('"', at + mark.size()) - at - mark.size());
+  };
+  report.entries.back().point.xP += 20000;
+  const std::string wider = document();
+  ASSERT_FALSE(scale(html).empty());
+  EXPECT_LT(std::stod(scale(wider)), std::stod(scale(html)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bound, HtmlReportOverview,

@@ -1,5 +1,7 @@
 #include "app/batch/forms/html_report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string_view>
@@ -64,6 +66,14 @@ struct HtmlReportWriter::State {
   // The computed points drawn: a station of the same name is drawn as one of them.
   std::set<NameKey> newNames;
   bool cut = false;  // a station or point left out
+  // The corners of every station and computed point of the run, drawn or not: the
+  // overview of a long run covers all of its area.
+  double xMin = INFINITY, xMax = -INFINITY, yMin = INFINITY, yMax = -INFINITY;
+  void take(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+    yMin = std::min(yMin, y), yMax = std::max(yMax, y);
+  }
   bool started = false;
 };
 
@@ -233,6 +243,7 @@ void Document::remember(const ReportEntry& entry) {
     return false;
   };
   const auto station = [&](const std::string* name, double x, double y) {
+    kept.take(x, y);
     NameKey key = name && !name->empty() ? nameKey(*name) : NameKey();
     StationKey station{key, key.first.empty() ? x : 0, key.first.empty() ? y : 0};
     if (kept.stationKeys.count(station) || !room()) return;
@@ -247,6 +258,7 @@ void Document::remember(const ReportEntry& entry) {
     station(d.a, d.data.xA, d.data.yA);
     station(d.b, d.data.xB, d.data.yB);
   }
+  if (!entry.failed) kept.take(entry.point.xP, entry.point.yP);
   if (!room()) return;
   sketch::OverviewPoint point;
   point.kind = sketch::OverviewKind::New;
@@ -278,7 +290,10 @@ void Document::overview() {
   }
   points.insert(points.end(), state_.points.begin(), state_.points.end());
   openSection("report-overview", TextCode::Overview);
-  embed(sketch::renderOverview(points));
+  std::vector<sketch::PlaneXY> corners;
+  if (state_.cut && state_.xMin <= state_.xMax)
+    corners = {{state_.xMin, state_.yMin}, {state_.xMax, state_.yMax}};
+  embed(sketch::renderOverview(points, corners));
   if (state_.cut) {
     out_ += "<p class=\"report-overview-cut\">";
     out_ += htmlText(inLanguage(Text(TextCode::OverviewShowsFirst, std::to_string(OVERVIEW_MOST))));

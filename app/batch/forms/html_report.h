@@ -3,7 +3,8 @@
 // the heading and settings first, each point's section as the point is finished, and
 // the overview sketch and the summary at the end. The memory it holds does not grow
 // with the rows: the overview keeps at most OVERVIEW_MOST points and stations (the
-// first ones of the run), and says in words that it shows no more.
+// first ones of the run) and the corners of the run's area, which its frame covers,
+// and says in words that it shows no more.
 #pragma once
 
 #include <cstddef>
