@@ -17,8 +17,9 @@ std::string pointClasses(const OverviewPoint& p) {
 
 }  // namespace
 
-std::string renderOverview(const std::vector<OverviewPoint>& points) {
-  std::vector<PlaneXY> extent;
+std::string renderOverview(const std::vector<OverviewPoint>& points,
+                           const std::vector<PlaneXY>& alsoInFrame) {
+  std::vector<PlaneXY> extent = alsoInFrame;
   for (const OverviewPoint& p : points) {
     if (p.hasPosition) extent.push_back({p.point.x, p.point.y});
   }

@@ -95,7 +95,8 @@ void BatchRun::process(std::vector<Input>& inputs) {
   }
   drain();
   groups_.finish();
-  writer_.finish({groups_.rowsRead(), groups_.pointsComputed(), groups_.weak(), groups_.failed()});
+  writer_.finish({groups_.rowsRead(), groups_.pointsComputed(), groups_.weak(), groups_.failed()},
+                 !readFailed_);
 }
 
 bool BatchRun::summarise() {

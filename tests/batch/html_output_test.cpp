@@ -1,11 +1,18 @@
 // --format html through the real program: the same bytes for the same
 // SOURCE_DATE_EPOCH whatever the time zone, the date the only difference between
 // two epochs, the messages and exit code of the other forms, names from the command
-// line escaped, -o FILE, the locale's language, and the usage errors of options that
-// belong to other forms.
+// line escaped, -o FILE, the locale's language, the usage errors of options that
+// belong to other forms, long names cut, and a report on standard output that breaks
+// off.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -252,6 +259,187 @@ TEST_F(HtmlOutput, OptionsOfOtherFormsAreUsageErrors) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
   }
+}
+
+// ---- Long names ----
+
+// Point numbers and station names of 20,000 bytes (three to a row within its
+// 64 KB): each number stands whole in its section's
+// attribute and heading only, each station's name whole once in each section (the
+// title of its first cell), and the tables and sketches show their beginnings as a
+// message would. Before, every sketch label and table cell held them whole.
+TEST_F(HtmlOutput, LongNamesWholeOnceInASectionAndCutElsewhere) {
+  const std::string stationA = std::string(20000, 'a') + "-A";
+  const std::string stationB = std::string(20000, 'b') + "-B";
+  writeFile(folder.path() / "long-points.txt",
+            stationA + " 5000 5000\n" + stationB + " 5300 5400\n");
+  std::string book;
+  std::vector<std::string> numbers;
+  for (int i = 1; i <= 20; ++i) {
+    numbers.push_back(std::string(20000, 'n') + std::to_string(i));
+    book += numbers.back() + " " + stationA + " " + stationB + " 60 55\n";
+  }
+  writeFile(folder.path() / "long-book.txt", book);
+  const RunResult result = run({"--points", "long-points.txt", "long-book.txt"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = result.out.find(text); at != std::string::npos;
+         at = result.out.find(text, at + 1))
+      ++n;
+    return n;
+  };
+  for (const std::string& nr : numbers) {
+    SCOPED_TRACE(nr.substr(20000));
+    EXPECT_EQ(count("data-nr=\"" + nr + "\""), 1u);
+    EXPECT_EQ(count("<span class=\"report-nr\">" + nr + "</span>"), 1u);
+    EXPECT_EQ(count(nr + "\""), 1u);  // ends nowhere else
+  }
+  for (const std::string& station : {stationA, stationB}) {
+    EXPECT_EQ(count("<td title=\"" + station + "\">"), 20u);
+    EXPECT_EQ(count(station), 20u);
+  }
+  const std::string cut = batch::quotedField(stationA);
+  EXPECT_EQ(cut, std::string(batch::QUOTED_FIELD_MAX, 'a') + "...");
+  // In each section: the table's cell (the other one holds the title) and the
+  // sketch's label.
+  EXPECT_GE(count(">" + cut + "<"), 20u * 2);
+  EXPECT_LT(result.out.size(), std::size_t{20} * 4 * 20000 + (1 << 20));
+}
+
+// ---- A report that breaks off ----
+
+// What ends a report on standard output that broke off, in each language: its
+// sections so far stay, whole, and the summary never comes.
+struct NoticeCase {
+  const char* language;
+  const char* notice;
+};
+
+const NoticeCase NOTICES[] = {
+    {"en",
+     "<section class=\"report-incomplete\" style=\"color: #b00;\">\n<h2>Incomplete report</h2>\n"
+     "<p>The run ended before its last row: the points after this place and the summary are "
+     "missing.</p>\n</section>\n</body>\n</html>\n"},
+    {"pl",
+     "<section class=\"report-incomplete\" style=\"color: #b00;\">\n<h2>Raport niekompletny</h2>\n"
+     "<p>Przebieg zako\u0144czy\u0142 si\u0119 przed ostatnim wierszem: brak punkt\u00f3w po tym "
+     "miejscu i podsumowania.</p>\n</section>\n</body>\n</html>\n"},
+};
+
+void expectBrokenOff(const std::string& out, const std::string& notice) {
+  EXPECT_TRUE(out.starts_with("<!DOCTYPE html>\n"));
+  ASSERT_TRUE(out.ends_with(notice))
+      << out.substr(out.size() - std::min<std::size_t>(out.size(), 600));
+  const std::string before = out.substr(0, out.size() - notice.size());
+  EXPECT_TRUE(before.ends_with("</section>\n"));
+  EXPECT_NE(before.find("<section class=\"report-point"), std::string::npos);
+  EXPECT_EQ(out.find("report-summary"), std::string::npos);
+  EXPECT_EQ(out.find("report-incomplete"),
+            before.size() + std::string_view("<section class=\"").size());
+}
+
+// An input that cannot be read midway (removed after its check, while the first is
+// read from a FIFO): exit 1, and the report written so far, whether some megabytes
+// or the few rows still held, ends with the notice. With no row before the failure
+// nothing was written, and nothing is: a notice alone would be no document.
+struct FailingCase {
+  const NoticeCase& language;
+  int rowsBefore;
+};
+
+TEST(HtmlBrokenOff, AnInputFailingMidwayEndsTheReportWithTheNotice) {
+  for (const FailingCase& failing : {FailingCase{NOTICES[0], 2000}, FailingCase{NOTICES[1], 2000},
+                                     FailingCase{NOTICES[0], 3}, FailingCase{NOTICES[0], 0}}) {
+    const NoticeCase& c = failing.language;
+    SCOPED_TRACE(std::string(c.language) + ", " + std::to_string(failing.rowsBefore) + " rows");
+    WorkFolder work;
+    const fs::path fifo = work.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(work.path() / "later.txt", batch_test::inlineRows(1, 5000));
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (work.path() / "later.txt").c_str(), IN_CLOSE_NOWRITE), 0);
+    child_process::ChildSetup setup;
+    setup.input = open("/dev/null", O_RDONLY);
+    setup.output = child_process::temporaryFile();
+    setup.error = child_process::temporaryFile();
+    const pid_t child = batch_test::startBatch(
+        work.path(), {"--format", "html", "--lang", c.language, "fifo", "later.txt"}, setup);
+    const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    pollfd ready{watch, POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 10000), 1) << "later.txt was not checked";
+    close(watch);
+    fs::remove(work.path() / "later.txt");
+    // 2000 rows are some megabytes of report: several blocks are out before the
+    // failure.
+    if (failing.rowsBefore > 0)
+      ASSERT_TRUE(batch_test::writeAll(writer, batch_test::inlineRows(failing.rowsBefore)));
+    close(writer);
+    EXPECT_EQ(child_process::waitForExit(child, 60), 1);
+    EXPECT_NE(child_process::fileContent(setup.error).find("later.txt"), std::string::npos);
+    const std::string out = child_process::fileContent(setup.output);
+    if (failing.rowsBefore == 0)
+      EXPECT_EQ(out, "");
+    else
+      expectBrokenOff(out, c.notice);
+    close(setup.input);
+    close(setup.output);
+    close(setup.error);
+  }
+}
+
+// Interrupted while the report streams into a pipe: the run ends by the signal, the
+// reader's last bytes the notice.
+TEST(HtmlBrokenOff, AnInterruptedReportEndsWithTheNotice) {
+  WorkFolder work;
+  writeFile(work.path() / "book.txt", batch_test::inlineRows(200000));
+  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    child_process::Pipe output;
+    child_process::ChildSetup setup;
+    setup.input = open("/dev/null", O_RDONLY);
+    setup.output = output.writer;
+    setup.error = open("/dev/null", O_WRONLY);
+    const pid_t child =
+        batch_test::startBatch(work.path(), {"--format", "html", "book.txt"}, setup);
+    output.closeWriter();
+    std::string out;
+    char chunk[65536];
+    while (out.size() < (3u << 20)) {
+      const ssize_t n = read(output.reader, chunk, sizeof chunk);
+      ASSERT_GT(n, 0);
+      out.append(chunk, static_cast<std::size_t>(n));
+    }
+    kill(child, signalNumber);
+    out += batch_test::readToEnd(output.reader);
+    const child_process::Ending ending = child_process::waitForEnd(child);
+    EXPECT_EQ(ending.signal, signalNumber);
+    expectBrokenOff(out, NOTICES[0].notice);
+    close(setup.input);
+    close(setup.error);
+  }
+}
+
+// Into -o FILE the notice never goes: the file is replaced whole or not at all.
+TEST(HtmlBrokenOff, AnInterruptedReportIntoAFileLeavesItAsItWas) {
+  WorkFolder work;
+  writeFile(work.path() / "book.txt", batch_test::inlineRows(200000));
+  writeFile(work.path() / "out.html", "an earlier report\n");
+  const int null = open("/dev/null", O_RDWR);
+  const pid_t child =
+      batch_test::startBatch(work.path(), {"--format", "html", "-o", "out.html", "book.txt"}, null);
+  // Well into its rows (the whole run takes seconds; one that ended before the
+  // signal would have replaced the file, and fails the test).
+  usleep(500000);
+  kill(child, SIGTERM);
+  const child_process::Ending ending = child_process::waitForEnd(child);
+  EXPECT_EQ(ending.signal, SIGTERM);
+  EXPECT_EQ(readFile(work.path() / "out.html"), "an earlier report\n");
+  for (const std::string& name : work.names())
+    EXPECT_TRUE(name == "book.txt" || name == "out.html") << "left behind: " << name;
+  close(null);
 }
 
 }  // namespace

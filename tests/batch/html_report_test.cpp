@@ -602,4 +602,81 @@ TEST_F(HtmlReportTest, SettingsInTheUnitOfTheAngles) {
   EXPECT_EQ(html.find("\u03b1 = 46.5841"), std::string::npos);
 }
 
+// ---- The overview of a long run ----
+
+// The report is written as it goes, so the overview comes after the sections, and it
+// keeps what it draws within OVERVIEW_MOST points and stations: the fixture's three
+// stations and three entries, and copies of 205 (no new station) to fill it exactly,
+// or one more. The one more keeps its section, is left out of the overview, and the
+// overview says it shows only the first ones.
+struct OverviewCase {
+  const char* name;
+  std::size_t copies;
+  bool cut;
+};
+
+class HtmlReportOverview : public HtmlReportTest,
+                           public ::testing::WithParamInterface<OverviewCase> {};
+
+TEST_P(HtmlReportOverview, DrawsTheFirstPointsWithinItsBound) {
+  const OverviewCase& c = GetParam();
+  const ReportEntry copied = report.entries[1];
+  for (std::size_t i = 1; i <= c.copies; ++i) {
+    ReportEntry& entry = report.entries.emplace_back(copied);
+    entry.nr = "copy-" + std::to_string(i);
+  }
+  const std::string html = document();
+  const std::size_t overviewAt = html.find("<section class=\"report-overview\">");
+  ASSERT_NE(overviewAt, std::string::npos);
+  const std::size_t end = html.find("</section>", overviewAt);
+  const std::string overview = html.substr(overviewAt, end - overviewAt);
+  // After every section, before the summary.
+  EXPECT_GT(overviewAt, html.rfind("<section class=\"report-point"));
+  EXPECT_LT(end, html.find("<section class=\"report-summary\">"));
+
+  const auto drawn = [&](const std::string& nr) {
+    return overview.find("data-nr=\"" + nr + "\"") != std::string::npos;
+  };
+  const std::string last = "copy-" + std::to_string(c.copies);
+  EXPECT_TRUE(drawn("201"));
+  EXPECT_TRUE(drawn("&lt;x&amp;y&gt;"));                            // the failed row, listed
+  EXPECT_TRUE(drawn("copy-" + std::to_string(OVERVIEW_MOST - 6)));  // the last that fits
+  EXPECT_EQ(drawn(last), !c.cut);
+  EXPECT_FALSE(section(html, last).empty());
+  const std::string words = "<p class=\"report-overview-cut\">The overview shows only the first " +
+                            std::to_string(OVERVIEW_MOST) +
+                            " points and stations; every point has its section above.</p>";
+  EXPECT_EQ(overview.find(words) != std::string::npos, c.cut);
+  // Every point and station drawn has its mark; the failed row, without a position,
+  // none.
+  std::size_t marks = 0;
+  for (std::size_t at = overview.find("<circle "); at != std::string::npos;
+       at = overview.find("<circle ", at + 1))
+    ++marks;
+  EXPECT_EQ(marks, OVERVIEW_MOST - 1);
+
+  // The frame covers the whole run: the last point moved 20 km away widens it (a
+  // smaller scale) whether it is drawn or not.
+  const auto scale = [](const std::string& document) {
+    const std::string mark = "<g class=\"overview\" data-scale=\"";
+    const std::size_t at = document.find(mark);
+    return at == std::string::npos
+               ? std::string()
+               : document.substr(at + mark.size(),
+                                 document.find('"', at + mark.size()) - at - mark.size());
+  };
+  report.entries.back().point.xP += 20000;
+  const std::string wider = document();
+  ASSERT_FALSE(scale(html).empty());
+  EXPECT_LT(std::stod(scale(wider)), std::stod(scale(html)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bound, HtmlReportOverview,
+                         ::testing::Values(OverviewCase{"Full", OVERVIEW_MOST - 6, false},
+                                           OverviewCase{"OneMore", OVERVIEW_MOST - 5, true},
+                                           OverviewCase{"ManyMore", 3 * OVERVIEW_MOST, true}),
+                         [](const ::testing::TestParamInfo<OverviewCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -103,9 +104,9 @@ TEST(ResourceLimits, ManyWorkersUnderEveryAddressSpaceLimitEndCleanly) {
               outOfMemory);
 }
 
-// The HTML report holds every point until the end, so it is the format that meets the
-// limit first: it either comes out whole or says that memory ran out and leaves the
-// earlier report as it was, never half a document.
+// The HTML report is written into the temporary file as it goes: it either comes out
+// whole or says that memory ran out and leaves the earlier report as it was, never
+// half a document.
 TEST(ResourceLimits, HtmlReportUnderAddressSpaceLimitsIsWholeOrLeavesTheFileAsItWas) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's shadow memory needs more address space than the limits";
@@ -120,7 +121,7 @@ TEST(ResourceLimits, HtmlReportUnderAddressSpaceLimitsIsWholeOrLeavesTheFileAsIt
   fs::remove(work.path() / "whole.html");
 
   int finished = 0, outOfMemory = 0;
-  for (rlim_t megabytes : {16, 32, 48, 64, 96, 128, 256, 1024}) {
+  for (rlim_t megabytes : {4, 8, 12, 16, 32, 64, 256, 1024}) {
     SCOPED_TRACE(std::to_string(megabytes) + " MiB of address space");
     batch_test::writeFile(work.path() / "out.html", OLD_CONTENT);
     const LimitedRun run = runLimited(
@@ -139,9 +140,77 @@ TEST(ResourceLimits, HtmlReportUnderAddressSpaceLimitsIsWholeOrLeavesTheFileAsIt
     for (const std::string& name : work.names())
       EXPECT_TRUE(name == "book.txt" || name == "out.html") << "left behind: " << name;
   }
-  // The limits reach from too little for the report to plenty.
+  // The limits reach from too little even to start to plenty.
   EXPECT_GT(finished, 0);
   EXPECT_GT(outOfMemory, 0);
+}
+
+struct MeasuredRun {
+  child_process::Ending ending;
+  long peakKib = 0;  // the most resident memory the run had
+};
+
+// A report of `rows` rows written to standard output (/dev/null), under
+// `addressSpace`.
+MeasuredRun htmlReportRun(const fs::path& folder, int rows, rlim_t addressSpace) {
+  batch_test::writeFile(folder / "book.txt", fieldBook(rows));
+  const int null = open("/dev/null", O_RDWR);
+  child_process::ChildSetup setup;
+  setup.input = null;
+  setup.output = null;
+  setup.error = null;
+  const std::vector<std::string> argv{WCIECIE_BATCH_EXE, "--format", "html", "book.txt"};
+  const pid_t child = child_process::startChild(setup, [&] {
+    const rlimit limit{addressSpace, addressSpace};
+    if (setrlimit(RLIMIT_AS, &limit) != 0 || chdir(folder.c_str()) != 0) _exit(126);
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    child_process::execute(argv);
+  });
+  int status = 0;
+  rusage usage{};
+  MeasuredRun run;
+  if (wait4(child, &status, 0, &usage) != child) return run;
+  if (WIFEXITED(status)) run.ending.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.ending.signal = WTERMSIG(status);
+  run.peakKib = usage.ru_maxrss;
+  close(null);
+  return run;
+}
+
+// Six times the rows need no more memory: the sections go out as they are written
+// and the overview keeps a bounded number of points. (Holding the report took about
+// 10 KB a row: 1.5 GB more for the larger run.) From 30,000 rows on, the reading of
+// the rows has its full size too.
+TEST(ResourceLimits, HtmlReportMemoryDoesNotGrowWithTheRows) {
+  batch_test::WorkFolder work;
+  const MeasuredRun small = htmlReportRun(work.path(), 30000, RLIM_INFINITY);
+  const MeasuredRun large = htmlReportRun(work.path(), 180000, RLIM_INFINITY);
+  ASSERT_EQ(small.ending.code(), 0);
+  ASSERT_EQ(large.ending.code(), 0);
+  std::printf("peak resident memory: %ld KiB at 30,000 rows, %ld KiB at 180,000\n", small.peakKib,
+              large.peakKib);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(large.peakKib, small.peakKib + 8 * 1024);
+#endif
+}
+
+// The same under an address-space limit: the smallest of the limits below at which
+// a report of 30,000 rows comes out is enough for 180,000.
+TEST(ResourceLimits, HtmlReportThatFitsALimitFitsItAtSixTimesTheRows) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory needs more address space than the limits";
+#endif
+  batch_test::WorkFolder work;
+  rlim_t fitting = 0;
+  for (rlim_t megabytes : {24, 32, 48, 64, 96, 128, 256}) {
+    if (htmlReportRun(work.path(), 30000, megabytes << 20).ending.code() == 0) {
+      fitting = megabytes;
+      break;
+    }
+  }
+  ASSERT_NE(fitting, 0u) << "no limit up to 256 MiB fits 30,000 rows";
+  SCOPED_TRACE(std::to_string(fitting) + " MiB of address space");
+  EXPECT_EQ(htmlReportRun(work.path(), 180000, fitting << 20).ending.code(), 0);
 }
 
 }  // namespace

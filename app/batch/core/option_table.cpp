@@ -66,12 +66,12 @@ constexpr OptionEntry OPTIONS[] = {
         .set = [](Options& o, const OptionValue& v) { o.format = Format(v.word); },
         .help = {"list (nr X Y, the default), csv or tsv (every figure),\n"
                  "dxf (points and their numbers for CAD), geojson, or html\n"
-                 "(a printable report with sketches; it holds every point\n"
-                 "in memory until the end, where the others stream)",
+                 "(a printable report with sketches, written as it goes\n"
+                 "like the others; its overview draws the first 1000 points)",
                  "list (nr X Y, domy\u015blny), csv lub tsv (wszystkie liczby),\n"
                  "dxf (punkty i ich numery dla CAD), geojson lub html\n"
-                 "(raport do druku ze szkicami; trzyma wszystkie punkty w\n"
-                 "pami\u0119ci do ko\u0144ca, inne formaty zapisuj\u0105 na bie\u017c\u0105co)"},
+                 "(raport do druku ze szkicami, zapisywany na bie\u017c\u0105co\n"
+                 "jak inne formaty; szkic przegl\u0105dowy do 1000 punkt\u00f3w)"},
     },
     {
         .name = "decimal-comma",

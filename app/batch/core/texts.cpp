@@ -156,6 +156,19 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::FirstRow, "First row", "Pierwszy wiersz"},
     // In place of a figure that came out infinite or not a number.
     {TextCode::NotFormed, "could not be formed", "nie da\u0142o si\u0119 wyznaczy\u0107"},
+    // Under an overview that holds only the first points of a long run.
+    {TextCode::OverviewShowsFirst,
+     "The overview shows only the first {} points and stations; every point has its section "
+     "above.",
+     "Szkic pokazuje tylko pierwsze {} punkt\u00f3w i stanowisk; ka\u017cdy punkt ma swoj\u0105 "
+     "cz\u0119\u015b\u0107 powy\u017cej."},
+    // The end of a report written to standard output by a run that broke off.
+    {TextCode::ReportIncomplete, "Incomplete report", "Raport niekompletny"},
+    {TextCode::ReportBrokeOff,
+     "The run ended before its last row: the points after this place and the summary are "
+     "missing.",
+     "Przebieg zako\u0144czy\u0142 si\u0119 przed ostatnim wierszem: brak punkt\u00f3w po tym "
+     "miejscu i podsumowania."},
     // The progress line, formats of snprintf.
     {TextCode::ProgressWithShare, "\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left",
      "\r%llu wierszy, %3.0f%%, %.0f wierszy/s, zosta\u0142o %.0f s"},

@@ -121,6 +121,9 @@ enum class TextCode : std::uint8_t {
   Row,
   FirstRow,
   NotFormed,
+  OverviewShowsFirst,
+  ReportIncomplete,
+  ReportBrokeOff,
 
   // The progress line: formats of snprintf, without arguments of their own.
   ProgressWithShare,

@@ -1,8 +1,12 @@
 #include "app/batch/forms/html_report.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/forms/figures_text.h"
@@ -40,12 +44,53 @@ constexpr char STYLE[] =
     ".status-weak h2, .status-weak .report-status { color: #a50; }\n"
     ".status-failed h2, .status-failed .report-status { color: #b00; }\n";
 
+// A station of the overview: by its name when the rows give one (the name's
+// beginning with a hash of the whole, so that a long name costs no more than a
+// short one), by its coordinates otherwise.
+using NameKey = std::pair<std::string, std::size_t>;
+using StationKey = std::tuple<NameKey, double, double>;
+
+NameKey nameKey(std::string_view name) {
+  return {quotedField(name), std::hash<std::string_view>{}(name)};
+}
+
+}  // namespace
+
+// What the overview draws: the first OVERVIEW_MOST stations and points of the run.
+struct HtmlReportWriter::State {
+  explicit State(const HtmlReport& heading) : report(heading) { report.entries.clear(); }
+  HtmlReport report;
+  std::vector<sketch::OverviewPoint> stations, points;
+  std::vector<NameKey> stationNames;  // each station's, empty for an unnamed one
+  std::set<StationKey> stationKeys;
+  // The computed points drawn: a station of the same name is drawn as one of them.
+  std::set<NameKey> newNames;
+  bool cut = false;  // a station or point left out
+  // The corners of every station and computed point of the run, drawn or not: the
+  // overview of a long run covers all of its area.
+  double xMin = INFINITY, xMax = -INFINITY, yMin = INFINITY, yMax = -INFINITY;
+  void take(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+    yMin = std::min(yMin, y), yMax = std::max(yMax, y);
+  }
+  bool started = false;
+};
+
+namespace {
+
 class Document {
  public:
-  explicit Document(const HtmlReport& report) : report_(report) {}
+  explicit Document(HtmlReportWriter::State& state) : state_(state), report_(state.report) {}
 
-  void write();
-  std::string& text() { return out_; }
+  void start();
+  void entry(const ReportEntry& entry);
+  void finish();
+  void incompleteNotice();
+  // What has been written since the last call, appended to `out` with the program's
+  // line ends. Every line end of the document is its own (the inputs' texts are
+  // escaped): each becomes the program's.
+  void moveTo(std::string& out);
 
  private:
   std::string word(TextCode code) const { return htmlText(textTemplate(code, report_.language)); }
@@ -65,8 +110,9 @@ class Document {
   void files(TextCode label, const std::vector<std::string>& names);
   void heading();
   void settings();
+  // Keeps what the overview draws of `entry`, within OVERVIEW_MOST.
+  void remember(const ReportEntry& entry);
   void overview();
-  void entry(const ReportEntry& entry);
   void determinations(const ReportEntry& entry);
   void result(const ReportEntry& entry);
   void sketch(const ReportEntry& entry);
@@ -77,19 +123,30 @@ class Document {
   // An SVG document as an element of this one: without its XML declaration.
   void embed(const std::string& svg);
 
+  HtmlReportWriter::State& state_;
   const HtmlReport& report_;
   std::string out_;
 };
 
-// A point number for a sketch, which escapes markup but takes the bytes as they are:
-// its controls and bytes of no UTF-8 character shown as the tables show them.
+// A point number or a station's name for a sketch, which escapes markup but takes
+// the bytes as they are: its controls and bytes of no UTF-8 character shown as the
+// tables show them, and a long one cut as a message cuts it (a number of 64 KB would
+// cover the sketch, and make it as large).
 std::string visible(std::string_view nr) {
-  return escapedText(nr);
+  return quotedField(nr);
 }
 
-// A station's name, empty for an inline row's.
-std::string nameOf(const std::string* name) {
-  return name ? *name : std::string();
+// The same in a table: cut, and escaped for the document.
+std::string cell(std::string_view text) {
+  return htmlText(quotedField(text));
+}
+
+// A row's place, "input:line", with the input's name cut (the report's heading
+// names it whole).
+std::string placeCell(std::string_view place) {
+  const std::size_t colon = place.rfind(':');
+  if (colon == std::string_view::npos) return cell(place);
+  return cell(place.substr(0, colon)) + htmlText(place.substr(colon));
 }
 
 std::string figureOf(double value, int decimals) {
@@ -178,47 +235,70 @@ void Document::settings() {
   out_ += "</table>\n</section>\n";
 }
 
-void Document::overview() {
-  std::vector<sketch::OverviewPoint> points;
-  std::set<std::string> newPoints;
-  for (const ReportEntry& entry : report_.entries)
-    if (!entry.failed) newPoints.insert(entry.nr);
-  // Each station once: by its name when the rows give one, by its coordinates
-  // otherwise. A computed point that later serves as a station is drawn as new.
-  std::set<std::tuple<std::string, double, double>> stations;
-  const auto station = [&](const std::string& name, double x, double y) {
-    if (newPoints.count(name) && !name.empty()) return;
-    if (!stations.insert({name, name.empty() ? x : 0, name.empty() ? y : 0}).second) return;
-    sketch::OverviewPoint point;
-    point.point = {visible(name), x, y};
-    point.kind = sketch::OverviewKind::Control;
-    points.push_back(point);
+void Document::remember(const ReportEntry& entry) {
+  HtmlReportWriter::State& kept = state_;
+  const auto room = [&] {
+    if (kept.stations.size() + kept.points.size() < OVERVIEW_MOST) return true;
+    kept.cut = true;
+    return false;
   };
-  for (const ReportEntry& entry : report_.entries)
-    for (const Determination& d : entry.determinations) {
-      station(nameOf(d.a), d.data.xA, d.data.yA);
-      station(nameOf(d.b), d.data.xB, d.data.yB);
-    }
-  for (const ReportEntry& entry : report_.entries) {
+  const auto station = [&](const std::string* name, double x, double y) {
+    kept.take(x, y);
+    NameKey key = name && !name->empty() ? nameKey(*name) : NameKey();
+    StationKey station{key, key.first.empty() ? x : 0, key.first.empty() ? y : 0};
+    if (kept.stationKeys.count(station) || !room()) return;
+    kept.stationKeys.insert(std::move(station));
     sketch::OverviewPoint point;
-    point.kind = sketch::OverviewKind::New;
-    point.point.nr = visible(entry.nr);
-    if (entry.failed) {
-      point.status = sketch::PointStatus::Failed;
-      point.hasPosition = false;
-      point.reason = inLanguage(entry.reason);
-    } else {
-      point.point.x = entry.point.xP;
-      point.point.y = entry.point.yP;
-      if (!entry.point.weak.empty()) {
-        point.status = sketch::PointStatus::Weak;
-        point.reason = inLanguage(entry.point.weak);
-      }
-    }
-    points.push_back(point);
+    point.point = {key.first, x, y};
+    point.kind = sketch::OverviewKind::Control;
+    kept.stations.push_back(std::move(point));
+    kept.stationNames.push_back(std::move(key));
+  };
+  for (const Determination& d : entry.determinations) {
+    station(d.a, d.data.xA, d.data.yA);
+    station(d.b, d.data.xB, d.data.yB);
   }
+  if (!entry.failed) kept.take(entry.point.xP, entry.point.yP);
+  if (!room()) return;
+  sketch::OverviewPoint point;
+  point.kind = sketch::OverviewKind::New;
+  point.point.nr = visible(entry.nr);
+  if (entry.failed) {
+    point.status = sketch::PointStatus::Failed;
+    point.hasPosition = false;
+    point.reason = inLanguage(entry.reason);
+  } else {
+    kept.newNames.insert(nameKey(entry.nr));
+    point.point.x = entry.point.xP;
+    point.point.y = entry.point.yP;
+    if (!entry.point.weak.empty()) {
+      point.status = sketch::PointStatus::Weak;
+      point.reason = inLanguage(entry.point.weak);
+    }
+  }
+  kept.points.push_back(std::move(point));
+}
+
+void Document::overview() {
+  // Each station once; a computed point that also serves as a station is drawn as
+  // new.
+  std::vector<sketch::OverviewPoint> points;
+  for (std::size_t i = 0; i < state_.stations.size(); ++i) {
+    const NameKey& name = state_.stationNames[i];
+    if (!name.first.empty() && state_.newNames.count(name)) continue;
+    points.push_back(state_.stations[i]);
+  }
+  points.insert(points.end(), state_.points.begin(), state_.points.end());
   openSection("report-overview", TextCode::Overview);
-  embed(sketch::renderOverview(points));
+  std::vector<sketch::PlaneXY> corners;
+  if (state_.cut && state_.xMin <= state_.xMax)
+    corners = {{state_.xMin, state_.yMin}, {state_.xMax, state_.yMax}};
+  embed(sketch::renderOverview(points, corners));
+  if (state_.cut) {
+    out_ += "<p class=\"report-overview-cut\">";
+    out_ += htmlText(inLanguage(Text(TextCode::OverviewShowsFirst, std::to_string(OVERVIEW_MOST))));
+    out_ += "</p>\n";
+  }
   out_ += "</section>\n";
 }
 
@@ -234,34 +314,46 @@ void Document::determinations(const ReportEntry& entry) {
       "</th><th>X<sub>P</sub></th><th>Y<sub>P</sub></th><th>" + word(TextCode::Row) +
       "</th></tr>\n";
   int number = 0;
-  const auto cell = [&](const std::string& text) {
+  const auto figure = [&](const std::string& text) {
     out_ += "<td class=\"figure\">";
     out_ += text;
     out_ += "</td>";
   };
   const AngleUnit angles = report_.quality.angles;
+  // A station's name cut in the table carries the whole as its cell's title, the
+  // first time in the section.
+  std::set<std::string_view> titled;
+  const auto station = [&](const std::string* name) {
+    const std::string_view whole = name ? std::string_view(*name) : std::string_view();
+    if (whole.size() > QUOTED_FIELD_MAX && titled.insert(whole).second) {
+      out_ += "<td title=\"";
+      out_ += htmlText(whole);
+      out_ += "\">";
+    } else {
+      out_ += "<td>";
+    }
+    out_ += cell(whole);
+    out_ += "</td>";
+  };
   for (const Determination& d : entry.determinations) {
-    out_ += "<tr><td>" + std::to_string(++number) + "</td><td>";
-    out_ += htmlText(nameOf(d.a));
-    out_ += "</td>";
-    cell(coordinateText(d.data.xA, report_.decimals));
-    cell(coordinateText(d.data.yA, report_.decimals));
-    out_ += "<td>";
-    out_ += htmlText(nameOf(d.b));
-    out_ += "</td>";
-    cell(coordinateText(d.data.xB, report_.decimals));
-    cell(coordinateText(d.data.yB, report_.decimals));
-    cell(angleText(d.data.alpha, angles));
-    cell(angleText(d.data.beta, angles));
-    cell(d.hasAccuracy ? deviation(d.sigmaAlphaCc) : "");
-    cell(d.hasAccuracy ? deviation(d.sigmaBetaCc) : "");
-    cell(angleText(d.gammaGon, angles));
-    cell(coordinateText(d.data.xP, report_.decimals));
-    cell(coordinateText(d.data.yP, report_.decimals));
+    out_ += "<tr><td>" + std::to_string(++number) + "</td>";
+    station(d.a);
+    figure(coordinateText(d.data.xA, report_.decimals));
+    figure(coordinateText(d.data.yA, report_.decimals));
+    station(d.b);
+    figure(coordinateText(d.data.xB, report_.decimals));
+    figure(coordinateText(d.data.yB, report_.decimals));
+    figure(angleText(d.data.alpha, angles));
+    figure(angleText(d.data.beta, angles));
+    figure(d.hasAccuracy ? deviation(d.sigmaAlphaCc) : "");
+    figure(d.hasAccuracy ? deviation(d.sigmaBetaCc) : "");
+    figure(angleText(d.gammaGon, angles));
+    figure(coordinateText(d.data.xP, report_.decimals));
+    figure(coordinateText(d.data.yP, report_.decimals));
     // The row it was read from, for the surveyor to find a blunder in the field book.
     out_ += "<td class=\"report-row\">";
     const std::size_t index = static_cast<std::size_t>(number - 1);
-    if (index < entry.rows.size()) out_ += htmlText(entry.rows[index]);
+    if (index < entry.rows.size()) out_ += placeCell(entry.rows[index]);
     out_ += "</td></tr>\n";
   }
   out_ += "</table>\n";
@@ -346,6 +438,7 @@ void Document::sketch(const ReportEntry& entry) {
 // several entries (a failed row ahead of its point's, the number again later)
 // gives the page the first of them.
 void Document::entry(const ReportEntry& entry) {
+  remember(entry);
   const std::string status = statusWord(entry);
   out_ += "<section class=\"report-point status-" + status + "\" data-nr=\"";
   out_ += htmlText(entry.nr);
@@ -374,7 +467,7 @@ void Document::entry(const ReportEntry& entry) {
   const bool failedRow = entry.failed && entry.determinations.empty();
   out_ += word(failedRow ? TextCode::Row : TextCode::FirstRow);
   out_ += ": ";
-  out_ += htmlText(entry.input);
+  out_ += cell(entry.input);
   out_ += ':';
   out_ += std::to_string(entry.line);
   out_ += "</p>\n";
@@ -400,7 +493,7 @@ void Document::summary() {
   out_ += "</p>\n</section>\n";
 }
 
-void Document::write() {
+void Document::start() {
   out_ += "<!DOCTYPE html>\n<html lang=\"";
   out_ += report_.language == Language::Polish ? "pl" : "en";
   out_ += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
@@ -410,25 +503,77 @@ void Document::write() {
   out_ += "</style>\n</head>\n<body>\n";
   heading();
   settings();
+}
+
+// The overview comes after the sections: it is drawn from what they leave behind.
+void Document::finish() {
   overview();
-  for (const ReportEntry& entry : report_.entries) this->entry(entry);
   summary();
   out_ += "</body>\n</html>\n";
 }
 
-}  // namespace
+// Not in the style sheet: a report that ends well must not carry its rule.
+void Document::incompleteNotice() {
+  out_ += "<section class=\"report-incomplete\" style=\"color: #b00;\">\n<h2>";
+  out_ += word(TextCode::ReportIncomplete);
+  out_ += "</h2>\n<p>";
+  out_ += word(TextCode::ReportBrokeOff);
+  out_ += "</p>\n</section>\n</body>\n</html>\n";
+}
 
-void appendHtmlReport(std::string& out, const HtmlReport& report) {
-  Document document(report);
-  document.write();
-  // Every line end of the document is its own (the inputs' texts are escaped):
-  // each becomes the program's.
-  for (const char c : document.text()) {
+void Document::moveTo(std::string& out) {
+  for (const char c : out_) {
     if (c == '\n')
       out += LINE_END;
     else
       out += c;
   }
+  out_.clear();
+}
+
+}  // namespace
+
+HtmlReportWriter::HtmlReportWriter(const HtmlReport& heading)
+    : state_(std::make_unique<State>(heading)) {}
+
+HtmlReportWriter::~HtmlReportWriter() = default;
+
+void HtmlReportWriter::start(std::string& out) {
+  if (state_->started) return;
+  state_->started = true;
+  Document document(*state_);
+  document.start();
+  document.moveTo(out);
+}
+
+void HtmlReportWriter::entry(std::string& out, const ReportEntry& entry) {
+  start(out);
+  Document document(*state_);
+  document.entry(entry);
+  document.moveTo(out);
+}
+
+void HtmlReportWriter::finish(std::string& out, const ReportCounts& counts) {
+  start(out);
+  state_->report.counts = counts;
+  Document document(*state_);
+  document.finish();
+  document.moveTo(out);
+}
+
+std::string HtmlReportWriter::incompleteNotice() const {
+  Document document(*state_);
+  document.incompleteNotice();
+  std::string out;
+  document.moveTo(out);
+  return out;
+}
+
+void appendHtmlReport(std::string& out, const HtmlReport& report) {
+  HtmlReportWriter writer(report);
+  writer.start(out);
+  for (const ReportEntry& entry : report.entries) writer.entry(out, entry);
+  writer.finish(out, report.counts);
 }
 
 }  // namespace batch

@@ -1,9 +1,15 @@
 // The printable report (--format html): one self-contained HTML document with inline
-// CSS and SVG, laid out for A4. Unlike the other forms it cannot be streamed: the
-// overview sketch needs every point, so the points are held until the end of the run.
+// CSS and SVG, laid out for A4. It is written as the run goes, like the other forms:
+// the heading and settings first, each point's section as the point is finished, and
+// the overview sketch and the summary at the end. The memory it holds does not grow
+// with the rows: the overview keeps at most OVERVIEW_MOST points and stations (the
+// first ones of the run) and the corners of the run's area, which its frame covers,
+// and says in words that it shows no more.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,9 +50,42 @@ struct HtmlReport {
   ReportCounts counts;
 };
 
-// The whole document, its lines ended by LINE_END. Every figure has the digits the
-// CSV gives it; every text from the inputs is escaped; the words are in the report's
-// language. The sketches are drawn under the calling thread's numeric environment.
+// The most points and stations, together, that the overview draws (or lists, for the
+// failed ones). A few hundred points already fill its 150 mm square; beyond this
+// the sketch would be a blot, and holding every point would make the report's
+// memory grow with the run.
+inline constexpr std::size_t OVERVIEW_MOST = 1000;
+
+// The document written piece by piece into `out`, its lines ended by LINE_END:
+// start() once before the first entry, entry() for each point or failed row in the
+// order of the results, finish() after the last. Long texts from the inputs (point
+// numbers, stations, file names) are cut in the tables and sketches as messages cut
+// a field; a point's number stands whole in its section's heading, a file's name in
+// the report's heading.
+class HtmlReportWriter {
+ public:
+  // `heading`: the inputs, date, settings and language (its entries are not read).
+  explicit HtmlReportWriter(const HtmlReport& heading);
+  ~HtmlReportWriter();
+  void start(std::string& out);
+  void entry(std::string& out, const ReportEntry& entry);
+  void finish(std::string& out, const ReportCounts& counts);
+  // What ends a report that breaks off after some of its sections (written whole,
+  // so between two sections): a notice, in the report's language, that it is
+  // incomplete, and the document's end.
+  std::string incompleteNotice() const;
+
+  // What the writer keeps between its calls (bounded; see OVERVIEW_MOST).
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// The whole document at once (the entries of `report`), as the writer above writes
+// it. Every figure has the digits the CSV gives it; every text from the inputs is escaped; the
+// words are in the report's language. The sketches are drawn under the calling thread's numeric
+// environment.
 void appendHtmlReport(std::string& out, const HtmlReport& report);
 
 }  // namespace batch

@@ -51,45 +51,49 @@ class StreamedForm : public ResultsForm {
   bool recordWritten_ = false;
 };
 
-// The printable report: the overview sketch needs every point, so the points are held
-// and the whole document written at the finish.
+// The printable report, written as it goes: each point's or failed row's section as
+// it comes, the overview and summary at the finish.
 class HtmlForm : public ResultsForm {
  public:
-  HtmlForm(const OutputStyle& style, const HtmlReport& heading) : report_(heading) {
-    report_.entries.clear();
-    report_.decimals = style.decimals;
-    report_.quality.angles = style.angles;
-  }
+  HtmlForm(const OutputStyle& style, const HtmlReport& heading)
+      : writer_(withStyle(style, heading)) {}
 
-  void point(std::string& /*out*/, const RowPlace& place, std::string_view nr,
-             const PointResult& point, const std::vector<const Determination*>& group) override {
-    ReportEntry& entry = newEntry(place, nr);
+  void point(std::string& out, const RowPlace& place, std::string_view nr, const PointResult& point,
+             const std::vector<const Determination*>& group) override {
+    ReportEntry entry = newEntry(place, nr);
     entry.point = point;
     for (const Determination* determination : group) addDetermination(entry, *determination);
+    writer_.entry(out, entry);
   }
 
-  void failedRow(std::string& /*out*/, const RowPlace& place, std::string_view nr,
+  void failedRow(std::string& out, const RowPlace& place, std::string_view nr,
                  const Text& reason) override {
-    ReportEntry& entry = newEntry(place, nr);
-    entry.failed = true;
-    entry.reason = reason;
+    failedPoint(out, place, nr, reason, {});
   }
 
   void failedPoint(std::string& out, const RowPlace& place, std::string_view nr, const Text& reason,
                    const std::vector<const Determination*>& group) override {
-    failedRow(out, place, nr, reason);
-    ReportEntry& entry = report_.entries.back();
+    ReportEntry entry = newEntry(place, nr);
+    entry.failed = true;
+    entry.reason = reason;
     for (const Determination* determination : group) addDetermination(entry, *determination);
+    writer_.entry(out, entry);
   }
 
   void finish(std::string& out, const ReportCounts& counts) override {
-    report_.counts = counts;
-    appendHtmlReport(out, report_);
+    writer_.finish(out, counts);
   }
 
+  std::string incompleteNotice() const override { return writer_.incompleteNotice(); }
+
  private:
-  // A determination with the place of its row, kept as text: the report is written
-  // after the input it names may be gone.
+  static HtmlReport withStyle(const OutputStyle& style, HtmlReport heading) {
+    heading.entries.clear();
+    heading.decimals = style.decimals;
+    heading.quality.angles = style.angles;
+    return heading;
+  }
+
   static void addDetermination(ReportEntry& entry, const Determination& determination) {
     Determination& kept = entry.determinations.emplace_back(determination);
     kept.input = nullptr;
@@ -97,15 +101,15 @@ class HtmlForm : public ResultsForm {
                          std::to_string(determination.line));
   }
 
-  ReportEntry& newEntry(const RowPlace& place, std::string_view nr) {
-    ReportEntry& added = report_.entries.emplace_back();
+  static ReportEntry newEntry(const RowPlace& place, std::string_view nr) {
+    ReportEntry added;
     added.nr = nr;
     added.input = *place.input;
     added.line = place.line;
     return added;
   }
 
-  HtmlReport report_;
+  HtmlReportWriter writer_;
 };
 
 }  // namespace

@@ -36,6 +36,10 @@ class ResultsForm {
   // After the last point or failed row (or none): whatever the form still owes, the
   // header of an empty table included; `counts` are the run's.
   virtual void finish(std::string& out, const ReportCounts& counts) = 0;
+  // What ends the text already written when the run breaks off before the finish,
+  // for a reader to see that it is incomplete; empty where a form has none (a
+  // table's last row is whole and a row never promises the next).
+  virtual std::string incompleteNotice() const { return {}; }
 };
 
 // The form of `style`. `heading` is the report's inputs, date and settings, used

@@ -21,6 +21,7 @@ ResultsForm& ResultsWriter::form() {
   if (!form_) {
     form_ = makeResultsForm(style_, heading_);
     guessCrs_ = style_.format == Format::GeoJson && style_.crs.empty();
+    sink_.setIncompleteNotice(form_->incompleteNotice());
   }
   return *form_;
 }
@@ -43,9 +44,14 @@ void ResultsWriter::failedPoint(const RowPlace& place, std::string_view nr, cons
   writeOut(false);
 }
 
-void ResultsWriter::finish(const ReportCounts& counts) {
+void ResultsWriter::finish(const ReportCounts& counts, bool whole) {
+  if (!whole && !form().incompleteNotice().empty()) {
+    writeOut(true);
+    return;
+  }
   form().finish(out_, counts);
   writeOut(true);
+  sink_.setIncompleteNotice({});
   if (!guessCrs_) return;
   const Text note = crsGuess_.note();
   if (note.empty()) return;

@@ -37,8 +37,10 @@ class ResultsWriter {
   void failedPoint(const RowPlace& place, std::string_view nr, const Text& reason,
                    const std::vector<const Determination*>& group);
   // Writes everything still held (and the header of an empty table); the report
-  // closes with the run's counts.
-  void finish(const ReportCounts& counts);
+  // closes with the run's counts. After an input that broke off (`whole` false) a
+  // form with an incomplete notice is not closed: the caller abandons the output,
+  // and the notice ends it instead of a summary that would pass for the whole run's.
+  void finish(const ReportCounts& counts, bool whole = true);
 
  private:
   ResultsForm& form();

@@ -72,6 +72,7 @@ StreamOutput::StreamOutput() : fd_(1) {
 }
 
 StreamOutput::~StreamOutput() {
+  clearNoticeOnSignal();
 #ifdef _WIN32
   if (owned_) _close(fd_);
 #else
@@ -95,14 +96,39 @@ bool StreamOutput::open(const std::string& path) {
 }
 
 bool StreamOutput::write(const char* data, std::size_t size) {
+  // Nothing to write is nothing written: no notice may follow it.
+  if (size == 0) return true;
   // The requests wait for the end of the block in the handler (HeldSignals), not in
   // the writer's mask: a mask would hold them in this thread only.
   const HeldSignals held;
   const int failure = writeWhole(fd_, data, size);
-  if (failure == 0) return true;
+  if (failure == 0) {
+    // From the first byte on, a signal that ends the run leaves the notice too.
+    if (!wrote_ && !notice_.empty()) setNoticeOnSignal(fd_, notice_.data(), notice_.size());
+    wrote_ = true;
+    return true;
+  }
+  // Some of the block may be out.
+  wrote_ = true;
   readerGone = failure == EPIPE;
   error = systemErrorText(failure);
   return false;
+}
+
+void StreamOutput::setIncompleteNotice(std::string notice) {
+  const HeldSignals held;
+  clearNoticeOnSignal();
+  notice_ = std::move(notice);
+  if (wrote_ && !notice_.empty()) setNoticeOnSignal(fd_, notice_.data(), notice_.size());
+}
+
+void StreamOutput::abandon() {
+  const HeldSignals held;
+  clearNoticeOnSignal();
+  if (!wrote_ || notice_.empty() || readerGone) return;
+  // The run fails with exit code 1 whether or not the notice gets out.
+  writeWhole(fd_, notice_.data(), notice_.size());
+  notice_.clear();
 }
 
 ReplacedFile::ReplacedFile(std::string path) : path_(std::move(path)) {}

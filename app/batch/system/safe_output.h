@@ -20,6 +20,11 @@ class OutputSink {
   virtual bool finish() = 0;
   // The run failed: nothing of it may remain.
   virtual void abandon() = 0;
+  // What an output that cannot take back its bytes writes after them when the run
+  // breaks off (abandon, or an interrupting signal) once some are out: a report's
+  // notice that it is incomplete. Empty (the default) for none; set empty again once
+  // the last byte is out.
+  virtual void setIncompleteNotice(std::string notice) { (void)notice; }
   Text error;
   // The failed write found the pipe without a reader: no message, the run ends as
   // a filter's does.
@@ -39,11 +44,17 @@ class StreamOutput : public OutputSink {
   bool open(const std::string& path);
   bool write(const char* data, std::size_t size) override;
   bool finish() override { return true; }
-  void abandon() override {}
+  // Writes the incomplete notice, if any, after what was written (not to a reader
+  // that is gone).
+  void abandon() override;
+  void setIncompleteNotice(std::string notice) override;
 
  private:
   int fd_;
   bool owned_ = false;
+  bool wrote_ = false;
+  // Read by the signal handler while armed: not changed then.
+  std::string notice_;
 };
 
 // FILE replaced at the end. On Linux the bytes go into an unnamed file in FILE's

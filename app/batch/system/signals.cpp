@@ -1,11 +1,13 @@
 #include "app/batch/system/signals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 
 #include "app/batch/system/wide_names.h"
@@ -41,7 +43,31 @@ char temporaryName[4096];
 #endif
 std::atomic<bool> temporaryNamed{false};
 
+// The notice that ends a report on standard output broken off by a signal.
+std::atomic<const char*> noticeData{nullptr};
+std::atomic<std::size_t> noticeSize{0};
+std::atomic<int> noticeFd{-1};
+
+void writeNotice() {
+  const char* data = noticeData.load();
+  std::size_t size = noticeSize.load();
+  const int fd = noticeFd.load();
+  if (data == nullptr || fd < 0) return;
+  while (size > 0) {
+#ifdef _WIN32
+    const int n = _write(fd, data, static_cast<unsigned>(size));
+#else
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+#endif
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
 [[noreturn]] void endBySignal(int signalNumber) {
+  writeNotice();
   if (temporaryNamed.load()) {
 #ifdef _WIN32
     DeleteFileW(temporaryName);
@@ -127,6 +153,17 @@ void setTemporaryToRemove(const std::string& name) {
   std::memcpy(temporaryName, name.c_str(), name.size() + 1);
 #endif
   temporaryNamed.store(true);
+}
+
+void setNoticeOnSignal(int fd, const char* data, std::size_t size) {
+  noticeData.store(nullptr);
+  noticeFd.store(fd);
+  noticeSize.store(size);
+  noticeData.store(data);
+}
+
+void clearNoticeOnSignal() {
+  noticeData.store(nullptr);
 }
 
 void clearTemporaryToRemove() {

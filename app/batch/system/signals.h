@@ -6,6 +6,7 @@
 // being written they wait for its end, so that a reader never gets half a row.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace batch {
@@ -27,6 +28,11 @@ class HeldSignals {
 // signals are held, together with the step that names or renames the file.
 void setTemporaryToRemove(const std::string& name);
 void clearTemporaryToRemove();
+
+// The bytes an interrupting signal writes to `fd` before it ends the run (between
+// two blocks, as every ending is); `data` stays as it is until cleared.
+void setNoticeOnSignal(int fd, const char* data, std::size_t size);
+void clearNoticeOnSignal();
 
 // For writing into a pipe: SIGPIPE ignored, so that a reader gone is a write that
 // fails with EPIPE, and the writer can end as a filter does.
