@@ -374,8 +374,9 @@ TEST(HtmlBrokenOff, AnInputFailingMidwayEndsTheReportWithTheNotice) {
     fs::remove(work.path() / "later.txt");
     // 2000 rows are some megabytes of report: several blocks are out before the
     // failure.
-    if (failing.rowsBefore > 0)
+    if (failing.rowsBefore > 0) {
       ASSERT_TRUE(batch_test::writeAll(writer, batch_test::inlineRows(failing.rowsBefore)));
+    }
     close(writer);
     EXPECT_EQ(child_process::waitForExit(child, 60), 1);
     EXPECT_NE(child_process::fileContent(setup.error).find("later.txt"), std::string::npos);
