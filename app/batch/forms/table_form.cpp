@@ -104,6 +104,11 @@ void appendTableLine(std::string& out, const OutputStyle& style, Field field) {
 
 void appendTableHeader(std::string& out, const OutputStyle& style) {
   if (style.format == Format::List) return;
+  // The spreadsheet's CSV (semicolons, decimal commas) is opened by a double-click, and
+  // Excel then takes a file without the UTF-8 byte order mark for the Windows code page
+  // and shows a Polish name's letters wrong; other readers skip the mark. The plain CSV
+  // and TSV, which scripts read, stay without it.
+  if (style.format == Format::Csv && style.decimalComma) out += "\xEF\xBB\xBF";
   appendTableLine(out, style, [&](std::string& text, int column) {
     text = tableColumnName(column, style.angles);
     return FieldKind::Text;
