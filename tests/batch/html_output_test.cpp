@@ -294,8 +294,8 @@ std::string between(const std::string& text, const std::string& from, const std:
 // 104, nor 201 and 203, which 206 uses but the run computed.
 TEST_F(HtmlOutput, HeadAndKnownPointsOfTheWorkedExample) {
   const std::vector<std::string> arguments = {
-      "--crs", "EPSG:2178", "--title",  "Obiekt <12>", "--contractor", "Biuro & syn",
-      "--job", "GK.1.2026", "--points", "points.txt",  "fieldbook.txt"};
+      "--crs",          "EPSG:2178", "--title",  "Obiekt <12>", "--contractor", "Biuro & syn",
+      "--registration", "GK.1.2026", "--points", "points.txt",  "fieldbook.txt"};
   const RunResult english = run(arguments);
   EXPECT_EQ(english.exitCode, 1);
   std::string version = runBatch(folder.path(), {"--version"}).out;
@@ -332,7 +332,7 @@ TEST_F(HtmlOutput, HeadAndKnownPointsOfTheWorkedExample) {
 TEST_F(HtmlOutput, HeadOptionsBelongToTheReport) {
   for (const auto& [option, format] :
        {std::pair{"--title", "list"}, std::pair{"--contractor", "csv"},
-        std::pair{"--job", "geojson"}, std::pair{"--title", "dxf"}}) {
+        std::pair{"--registration", "geojson"}, std::pair{"--title", "dxf"}}) {
     SCOPED_TRACE(std::string(option) + " " + format);
     const RunResult result = runBatch(folder.path(), {"--format", format, option, "x", "--points",
                                                       "points.txt", "fieldbook.txt"});

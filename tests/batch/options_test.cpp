@@ -245,7 +245,7 @@ TEST(Options, OutputFormOptions) {
        [](const Options& o) { return o.title == "Dzia\u0142ka 12/3 <a>"; }},
       {{"--format", "html", "--contractor", " Biuro  X "},
        [](const Options& o) { return o.contractor == " Biuro  X "; }},
-      {{"--format", "html", "--job", "GK.6640.1.2026"},
+      {{"--format", "html", "--registration", "GK.6640.1.2026"},
        [](const Options& o) { return o.job == "GK.6640.1.2026"; }},
   };
   for (const AcceptedCase& c : accepted) {
@@ -269,9 +269,9 @@ TEST(Options, OutputFormOptions) {
       // The report's head belongs to the report alone.
       {{"--title", "T"}, "--title is for --format html"},
       {{"--format", "geojson", "--contractor", "C"}, "--contractor is for --format html"},
-      {{"--format", "csv", "--job", "1"}, "--job is for --format html"},
+      {{"--format", "csv", "--registration", "1"}, "--registration is for --format html"},
       {{"--format", "html", "--title", ""}, "bad value for --title: "},
-      {{"--format", "html", "--job", ""}, "bad value for --job: "},
+      {{"--format", "html", "--registration", ""}, "bad value for --registration: "},
       {{"--format", "geojson", "--crs", "EPSG:0"}, "bad value for --crs: EPSG:0"},
       {{"--format", "geojson", "--crs", "EPSG:1234567"}, "bad value for --crs: EPSG:1234567"},
       {{"--format", "geojson", "--crs", "epsg:2180"}, "bad value for --crs: epsg:2180"},

@@ -117,11 +117,11 @@ constexpr OptionEntry OPTIONS[] = {
                  "html: wykonawca (firma lub geodeta)"},
     },
     {
-        .name = "job",
-        .argument = TEXT_ARGUMENT,
+        .name = "registration",
+        .argument = {"ID", "ID"},
         .kind = ValueKind::Name,
         .set = [](Options& o, const OptionValue& v) { o.job = v.text; },
-        .help = {"html: the job's number at the records office",
+        .help = {"html: the job's registration at the records office",
                  "html: numer zg\u0142oszenia pracy w o\u015brodku dokumentacji"},
     },
     {

@@ -75,7 +75,7 @@ bool checkFormOptions(const Options& options, Text& problem) {
     problem = TextCode::CrsMisplaced;
   for (const auto& [given, name] :
        {std::pair{&options.title, "--title"}, std::pair{&options.contractor, "--contractor"},
-        std::pair{&options.job, "--job"}})
+        std::pair{&options.job, "--registration"}})
     if (!given->empty() && options.format != Format::Html)
       problem = Text(TextCode::ReportOptionMisplaced, name);
   return problem.empty();

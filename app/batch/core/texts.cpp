@@ -170,7 +170,7 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "missing.",
      "Przebieg zako\u0144czy\u0142 si\u0119 przed ostatnim wierszem: brak punkt\u00f3w po tym "
      "miejscu i podsumowania."},
-    // The report's head: what --title, --contractor, --job and --crs give, and the
+    // The report's head: what --title, --contractor, --registration and --crs give, and the
     // program that made it.
     {TextCode::JobTitle, "Object", "Obiekt"},
     {TextCode::Contractor, "Contractor", "Wykonawca"},

@@ -88,7 +88,7 @@ enum class TextCode : std::uint8_t {
   DecimalCommaMisplaced,
   ColumnsMisplaced,
   CrsMisplaced,
-  ReportOptionMisplaced,  // --title, --contractor, --job without --format html
+  ReportOptionMisplaced,  // --title, --contractor, --registration without --format html
   CommaMayBeDecimal,
 
   // The words of the HTML report.

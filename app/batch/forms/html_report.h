@@ -54,7 +54,7 @@ struct HtmlReport {
   std::vector<std::string> inputs;  // as named on the command line; "-" standard input
   std::vector<std::string> pointsFiles;
   // The head's words from the command line, each left out when empty: --title,
-  // --contractor, --job and --crs ("EPSG:NNNN" as given).
+  // --contractor, --registration and --crs ("EPSG:NNNN" as given).
   std::string title, contractor, job, crs;
   std::string program;  // the program's name and version
   // The moment of the report (see reportMoment): `date` as dateText writes it,
