@@ -178,7 +178,7 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {TextCode::CoordinateSystem, "Coordinate system", "Uk\u0142ad wsp\u00f3\u0142rz\u0119dnych"},
     // A system by its name: the zone, then "EPSG:NNNN".
     {TextCode::Pl2000ZoneNamed, "PL-2000 zone {} ({})", "PL-2000 strefa {} ({})"},
-    {TextCode::Program, "Program", "Program"},
+    {TextCode::Program, "Program", "Oprogramowanie"},
     {TextCode::KnownPointsUsed, "Known points used", "Punkty nawi\u0105zania"},
     {TextCode::Code, "Code", "Kod"},
     // The legend: each symbol of the tables, said once.

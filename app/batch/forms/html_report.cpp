@@ -113,8 +113,8 @@ class Document {
   // A figure's digits (the program's, with a decimal point) as the report's language
   // writes them: a decimal comma in Polish.
   std::string number(std::string digits) const;
-  // A table's cell holding a figure's digits (or the words of one not formed), split
-  // at the decimal mark for the column to align on it.
+  // A table's cell holding a figure's digits, split at the decimal mark for the
+  // column to align on it; or the report's words (HTML) for a figure not formed.
   void figureCell(const std::string& digits);
   std::string angleUnit() const { return writtenAngleUnit(report_.quality.angles); }
   // A standard deviation of an angle in the unit its input had: cc with grads, arc
@@ -216,7 +216,7 @@ void Document::figureCell(const std::string& digits) {
   const bool figure = !digits.empty() && (digits[0] == '-' || digits[0] == '+' ||
                                           (digits[0] >= '0' && digits[0] <= '9'));
   if (!figure) {
-    out_ += htmlText(digits);
+    out_ += digits;  // the report's words for a figure not formed, markup already
   } else {
     const std::size_t mark = digits.find('.');
     const std::string local = number(digits);
@@ -497,12 +497,6 @@ void Document::determinations(const ReportEntry& entry) {
       "</th><th>X<sub>P</sub></th><th>Y<sub>P</sub></th><th>" + word(TextCode::Row) +
       "</th></tr>\n";
   int number = 0;
-  const auto figure = [&](const std::string& text) {
-    if (text.empty())
-      out_ += "<td class=\"figure\"></td>";
-    else
-      figureCell(text);
-  };
   const AngleUnit angles = report_.quality.angles;
   // A station's name cut in the table carries the whole as its cell's title, the
   // first time in the section.
@@ -522,18 +516,18 @@ void Document::determinations(const ReportEntry& entry) {
   for (const Determination& d : entry.determinations) {
     out_ += "<tr><td>" + std::to_string(++number) + "</td>";
     station(d.a);
-    figure(coordinateText(d.data.xA, report_.decimals));
-    figure(coordinateText(d.data.yA, report_.decimals));
+    figureCell(coordinateText(d.data.xA, report_.decimals));
+    figureCell(coordinateText(d.data.yA, report_.decimals));
     station(d.b);
-    figure(coordinateText(d.data.xB, report_.decimals));
-    figure(coordinateText(d.data.yB, report_.decimals));
-    figure(angleText(d.data.alpha, angles));
-    figure(angleText(d.data.beta, angles));
-    figure(d.hasAccuracy ? deviation(d.sigmaAlphaCc) : "");
-    figure(d.hasAccuracy ? deviation(d.sigmaBetaCc) : "");
-    figure(angleText(d.gammaGon, angles));
-    figure(coordinateText(d.data.xP, report_.decimals));
-    figure(coordinateText(d.data.yP, report_.decimals));
+    figureCell(coordinateText(d.data.xB, report_.decimals));
+    figureCell(coordinateText(d.data.yB, report_.decimals));
+    figureCell(angleText(d.data.alpha, angles));
+    figureCell(angleText(d.data.beta, angles));
+    figureCell(d.hasAccuracy ? deviation(d.sigmaAlphaCc) : "");
+    figureCell(d.hasAccuracy ? deviation(d.sigmaBetaCc) : "");
+    figureCell(angleText(d.gammaGon, angles));
+    figureCell(coordinateText(d.data.xP, report_.decimals));
+    figureCell(coordinateText(d.data.yP, report_.decimals));
     // The row it was read from, for the surveyor to find a blunder in the field book.
     out_ += "<td class=\"report-row\">";
     const std::size_t index = static_cast<std::size_t>(number - 1);
