@@ -13,8 +13,14 @@
 #include "app/batch/forms/report_date.h"
 #include "app/batch/io/line_reader.h"
 #include "app/batch/system/diagnostics.h"
+#include "app/batch/system/local_time.h"
 #include "app/batch/system/terminal.h"
 #include "app/batch/system/thread_memory.h"
+
+// The version the build names (the project's); the report's head carries it.
+#ifndef WCIECIE_VERSION
+#define WCIECIE_VERSION "unknown"
+#endif
 
 namespace batch {
 
@@ -53,9 +59,20 @@ BatchRun::BatchRun(const Options& options, PointMap known, OutputSink& sink)
     HtmlReport& report = writer_.report();
     report.inputs = options.inputs;
     report.pointsFiles = options.pointsFiles;
-    report.date = reportDate(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+    report.title = options.title;
+    report.contractor = options.contractor;
+    report.job = options.job;
+    report.crs = options.crs;
+    report.program = std::string("wciecie-batch ") + WCIECIE_VERSION;
+    const std::int64_t now = std::time(nullptr);
+    const ReportMoment moment =
+        reportMoment(std::getenv("SOURCE_DATE_EPOCH"), now, localOffsetSeconds(now));
+    report.date = dateText(moment.seconds, moment.offsetSeconds);
+    report.isoDate = isoDateText(moment.seconds, moment.offsetSeconds);
     report.quality = options.quality;
     report.language = language();
+    if (referenceForm_)
+      for (const auto& point : known_) unusedListed_.insert(&point.first);
   }
   jobs_ = options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency());
   if (jobs_ < 1) jobs_ = 1;
@@ -329,10 +346,20 @@ void BatchRun::resolve(RowInput& row, Determination& out) {
   // the stations by them.
   out.a = &a->first;
   out.b = &b->first;
+  stationUsed(*a);
+  stationUsed(*b);
   row.xA = a->second.x;
   row.yA = a->second.y;
   row.xB = b->second.x;
   row.yB = b->second.y;
+}
+
+// A known point of the lists goes to the report at its first use as a station; a
+// point this run computed never was in the lists.
+void BatchRun::stationUsed(const PointMap::value_type& station) {
+  if (unusedListed_.empty() || !unusedListed_.erase(&station.first)) return;
+  // The lists give no code yet: the report's table has its column once they do.
+  writer_.knownPointUsed({station.first, station.second.x, station.second.y, {}});
 }
 
 // A station not known: a point of this run whose check failed says so, for the

@@ -50,6 +50,7 @@ class BatchRun : private GroupListener, private ControlPointLookup {
                   const InputLayout& layout);
   void resolve(RowInput& row, Determination& out) override;
   Text missingStation(std::string_view name) const;
+  void stationUsed(const PointMap::value_type& station);
   void report(const RowPlace& place, std::string_view nr, const Text& reason);
 
   void failedRow(const RowPlace& place, std::string_view nr, const Text& reason) override;
@@ -72,6 +73,9 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   PointMap known_;
   // The points of this run that failed their check, which later rows may name.
   std::unordered_set<std::string> failedChecks_;
+  // The report's: the known points of the lists (their keys in known_) not yet used
+  // as a station. The first use takes a point out and hands it to the report.
+  std::unordered_set<const std::string*> unusedListed_;
   ResultsWriter writer_;
   PointGroups groups_;
   bool styleDecided_ = false;

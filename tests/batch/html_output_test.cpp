@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/batch/core/quoted_text.h"
+#include "app/batch/forms/report_date.h"
 #include "batch_run.h"
 
 namespace {
@@ -54,6 +56,21 @@ class HtmlOutput : public ::testing::Test {
   WorkFolder folder;
 };
 
+// The report with each figure's fraction box taken out, its mark and decimals left
+// in place: the figures as a reader sees them.
+std::string plain(std::string_view html) {
+  constexpr std::string_view OPEN = "<span class=\"fraction\">", CLOSE = "</span>";
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t open = html.find(OPEN, at);
+    if (open == std::string_view::npos) return out += html.substr(at);
+    const std::size_t close = html.find(CLOSE, open);
+    out += html.substr(at, open - at);
+    out += html.substr(open + OPEN.size(), close - open - OPEN.size());
+    at = close + CLOSE.size();
+  }
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
     text.replace(at, from.size(), to), at += to.size();
@@ -66,14 +83,18 @@ TEST_F(HtmlOutput, SameEpochSameBytesInAnyTimeZone) {
       run(WORKED, {{"SOURCE_DATE_EPOCH", "1700000000"}, {"TZ", "Pacific/Kiritimati"}});
   const RunResult third =
       run(WORKED, {{"SOURCE_DATE_EPOCH", "1700000000"}, {"TZ", "America/Los_Angeles"}});
-  ASSERT_NE(first.out.find("<time class=\"report-date\">2023-11-14 22:13:20 UTC</time>"),
+  ASSERT_NE(first.out.find("<time class=\"report-date\" datetime=\"2023-11-14T22:13:20+00:00\">"
+                           "2023-11-14 22:13:20 +00:00</time>"),
             std::string::npos);
   EXPECT_EQ(first.out, second.out);
   EXPECT_EQ(first.out, third.out);
   // Another epoch changes the date and nothing else.
   const RunResult later = run(WORKED, {{"SOURCE_DATE_EPOCH", "1800000000"}});
   EXPECT_NE(later.out, first.out);
-  EXPECT_EQ(replaced(later.out, "2027-01-15 08:00:00 UTC", "2023-11-14 22:13:20 UTC"), first.out);
+  EXPECT_EQ(
+      replaced(replaced(later.out, "2027-01-15 08:00:00 +00:00", "2023-11-14 22:13:20 +00:00"),
+               "2027-01-15T08:00:00+00:00", "2023-11-14T22:13:20+00:00"),
+      first.out);
 }
 
 TEST_F(HtmlOutput, MessagesAndExitCodeThoseOfTheList) {
@@ -98,7 +119,7 @@ TEST_F(HtmlOutput, MessagesAndExitCodeThoseOfTheList) {
   }
   // The list's coordinates, as it prints them.
   for (const char* figure : {"5360.120", "4720.450", "4300.000", "2400.004", "4850.000"})
-    EXPECT_NE(html.out.find(std::string(">") + figure + "<"), std::string::npos) << figure;
+    EXPECT_NE(plain(html.out).find(std::string(">") + figure + "<"), std::string::npos) << figure;
 }
 
 // The overview: each station the rows use once (101 serves four rows), the unused 104
@@ -144,7 +165,8 @@ TEST_F(HtmlOutput, FailedCheckShowsEachDeterminationAndNoPoint) {
       "<section class=\"report-point status-failed\" "
       "data-nr=\"201\">");
   ASSERT_NE(start, std::string::npos);
-  const std::string section = html.out.substr(start, html.out.find("</section>", start) - start);
+  const std::string section =
+      plain(html.out.substr(start, html.out.find("</section>", start) - start));
   EXPECT_NE(section.find("check difference 221.5 mm beyond 50 mm"), std::string::npos);
   // Each determination's own P, as that row alone gives it, in its row of the table,
   // with the place of its row.
@@ -173,7 +195,7 @@ TEST_F(HtmlOutput, FailedCheckShowsEachDeterminationAndNoPoint) {
   for (std::size_t at = mean.find_first_not_of(' ', mean.find(' ')); at != std::string::npos;
        at = mean.find_first_not_of(' ', mean.find(' ', at))) {
     const std::string figure = mean.substr(at, mean.find(' ', at) - at);
-    EXPECT_EQ(html.out.find(">" + figure + "<"), std::string::npos) << figure;
+    EXPECT_EQ(plain(html.out).find(">" + figure + "<"), std::string::npos) << figure;
   }
   EXPECT_EQ(html.out.find("<circle class=\"point new\" data-nr=\"201\""), std::string::npos);
   EXPECT_NE(html.out.find("<circle class=\"point new\" data-nr=\"203\""), std::string::npos);
@@ -252,12 +274,100 @@ TEST_F(HtmlOutput, AnEmptyRunIsAWholeDocument) {
 TEST_F(HtmlOutput, OptionsOfOtherFormsAreUsageErrors) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--decimal-comma", "fieldbook.txt"},
-        std::vector<std::string>{"--columns", "nr,x", "fieldbook.txt"},
-        std::vector<std::string>{"--crs", "EPSG:2178", "fieldbook.txt"}}) {
+        std::vector<std::string>{"--columns", "nr,x", "fieldbook.txt"}}) {
     const RunResult result = run(arguments);
     SCOPED_TRACE(arguments[0]);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// The part of `text` from `from` to the next `to` after it.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t start = text.find(from);
+  if (start == std::string::npos) return {};
+  return text.substr(start, text.find(to, start) - start);
+}
+
+// The head from the command line, in the report's language, with the version
+// --version prints; and the known points the rows used: 101 to 103, not the unused
+// 104, nor 201 and 203, which 206 uses but the run computed.
+TEST_F(HtmlOutput, HeadAndKnownPointsOfTheWorkedExample) {
+  const std::vector<std::string> arguments = {
+      "--crs",          "EPSG:2178", "--title",  "Obiekt <12>", "--contractor", "Biuro & syn",
+      "--registration", "GK.1.2026", "--points", "points.txt",  "fieldbook.txt"};
+  const RunResult english = run(arguments);
+  EXPECT_EQ(english.exitCode, 1);
+  std::string version = runBatch(folder.path(), {"--version"}).out;
+  version.resize(version.find('\n'));
+  const std::string head = between(english.out, "<header>", "</header>");
+  for (const std::string& row :
+       {std::string("<tr><th>Coordinate system</th><td>PL-2000 zone 7 (EPSG:2178)</td></tr>"),
+        std::string("<tr><th>Object</th><td>Obiekt &lt;12&gt;</td></tr>"),
+        std::string("<tr><th>Contractor</th><td>Biuro &amp; syn</td></tr>"),
+        std::string("<tr><th>Job number</th><td>GK.1.2026</td></tr>"),
+        "<tr><th>Program</th><td>" + version + "</td></tr>"})
+    EXPECT_NE(head.find(row), std::string::npos) << row << "\n" << head;
+  const RunResult polish =
+      run(arguments, {{"SOURCE_DATE_EPOCH", "1700000000"}, {"LC_ALL", "pl_PL.UTF-8"}});
+  EXPECT_NE(polish.out.find("<td>PL-2000 strefa 7 (EPSG:2178)</td>"), std::string::npos);
+
+  const std::string known = between(english.out, "<section class=\"report-known\">", "</section>");
+  std::size_t at = 0;
+  for (const char* nr : {"101", "102", "103"}) {
+    at = known.find(std::string("<tr><td>") + nr + "</td>", at);
+    ASSERT_NE(at, std::string::npos) << nr << "\n" << known;
+  }
+  for (const char* nr : {"104", "201", "203", "109"})
+    EXPECT_EQ(known.find(std::string("<tr><td>") + nr + "</td>"), std::string::npos) << nr;
+  EXPECT_NE(plain(known).find("<td class=\"figure\">5600.000</td><td class=\"figure\">4900.000"),
+            std::string::npos);
+  // Inline rows name no known point: no such section.
+  writeFile(folder.path() / "inline.txt", "1 5000 5000 5300 5400 60 55\n");
+  EXPECT_EQ(run({"inline.txt"}).out.find("report-known"), std::string::npos);
+}
+
+// The head's texts with another form are refused as --crs is with a form that has
+// no place for it, before any output.
+TEST_F(HtmlOutput, HeadOptionsBelongToTheReport) {
+  for (const auto& [option, format] :
+       {std::pair{"--title", "list"}, std::pair{"--contractor", "csv"},
+        std::pair{"--registration", "geojson"}, std::pair{"--title", "dxf"}}) {
+    SCOPED_TRACE(std::string(option) + " " + format);
+    const RunResult result = runBatch(folder.path(), {"--format", format, option, "x", "--points",
+                                                      "points.txt", "fieldbook.txt"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              std::string("wciecie-batch: ") + option + " is for --format html (try --help)\n");
+  }
+}
+
+struct ZoneCase {
+  const char* tz;
+  std::int64_t offset;
+};
+
+// Without SOURCE_DATE_EPOCH the date is the run's, in local time with its offset:
+// zones of a fixed offset, in the POSIX form a C library reads without a zone
+// database, east and west of UTC and at a half hour.
+TEST_F(HtmlOutput, DateOfTheRunInLocalTimeWithItsOffset) {
+  const ZoneCase zones[] = {{"UTC0", 0}, {"IST-5:30", 19800}, {"EST5", -18000}};
+  for (const ZoneCase& zone : zones) {
+    SCOPED_TRACE(zone.tz);
+    const std::int64_t before = std::time(nullptr);
+    // An empty SOURCE_DATE_EPOCH is none, whatever the environment of the tests holds.
+    const RunResult result = run(WORKED, {{"SOURCE_DATE_EPOCH", ""}, {"TZ", zone.tz}});
+    const std::int64_t after = std::time(nullptr);
+    const std::string mark = "<time class=\"report-date\" datetime=\"";
+    const std::size_t at = result.out.find(mark);
+    ASSERT_NE(at, std::string::npos);
+    const std::string element = result.out.substr(at, result.out.find("</time>", at) - at);
+    bool matched = false;
+    for (std::int64_t t = before; t <= after && !matched; ++t)
+      matched = element ==
+                mark + batch::isoDateText(t, zone.offset) + "\">" + batch::dateText(t, zone.offset);
+    EXPECT_TRUE(matched) << element;
   }
 }
 

@@ -51,31 +51,53 @@ struct DateCase {
   const char* what;
   const char* sourceDateEpoch;
   std::int64_t now;
+  std::int64_t nowOffset;
   const char* text;
 };
 
-TEST(ReportDate, SourceDateEpochWhenValidElseNowInUtc) {
+// SOURCE_DATE_EPOCH, when valid, wins over the clock and over the local offset alike:
+// its moment is written at +00:00, so the bytes do not depend on the time zone.
+TEST(ReportDate, SourceDateEpochWhenValidElseNowAtItsOffset) {
   const DateCase cases[] = {
-      {"unset: now", nullptr, 1700000000, "2023-11-14 22:13:20 UTC"},
-      {"set: it, not now", "1700000000", 0, "2023-11-14 22:13:20 UTC"},
-      {"the epoch itself", "0", 1700000000, "1970-01-01 00:00:00 UTC"},
-      {"a leap day", "951782400", 0, "2000-02-29 00:00:00 UTC"},
-      {"a century that is no leap year", "4107542400", 0, "2100-03-01 00:00:00 UTC"},
-      {"the last second of a year", "94694399", 0, "1972-12-31 23:59:59 UTC"},
-      {"leading zeros", "00086400", 0, "1970-01-02 00:00:00 UTC"},
-      {"the latest second", "253402300799", 0, "9999-12-31 23:59:59 UTC"},
-      {"beyond it: now", "253402300800", 86400, "1970-01-02 00:00:00 UTC"},
-      {"far beyond any integer: now", "99999999999999999999999999", 0, "1970-01-01 00:00:00 UTC"},
-      {"empty: now", "", 0, "1970-01-01 00:00:00 UTC"},
-      {"negative: now", "-1", 0, "1970-01-01 00:00:00 UTC"},
-      {"a blank: now", " 5", 0, "1970-01-01 00:00:00 UTC"},
-      {"a fraction: now", "5.5", 0, "1970-01-01 00:00:00 UTC"},
-      {"a trailing letter: now", "86400x", 0, "1970-01-01 00:00:00 UTC"},
+      {"unset: now, at its offset", nullptr, 1700000000, 3600, "2023-11-14 23:13:20 +01:00"},
+      {"set: it at +00:00, not now nor the offset", "1700000000", 0, 3600,
+       "2023-11-14 22:13:20 +00:00"},
+      {"the epoch itself", "0", 1700000000, 7200, "1970-01-01 00:00:00 +00:00"},
+      {"a leap day", "951782400", 0, 0, "2000-02-29 00:00:00 +00:00"},
+      {"a century that is no leap year", "4107542400", 0, 0, "2100-03-01 00:00:00 +00:00"},
+      {"the last second of a year", "94694399", 0, 0, "1972-12-31 23:59:59 +00:00"},
+      {"leading zeros", "00086400", 0, 0, "1970-01-02 00:00:00 +00:00"},
+      {"the latest second", "253402300799", 0, 0, "9999-12-31 23:59:59 +00:00"},
+      {"beyond it: now", "253402300800", 86400, 0, "1970-01-02 00:00:00 +00:00"},
+      {"far beyond any integer: now", "99999999999999999999999999", 0, 0,
+       "1970-01-01 00:00:00 +00:00"},
+      {"empty: now", "", 0, 0, "1970-01-01 00:00:00 +00:00"},
+      {"negative: now", "-1", 0, 0, "1970-01-01 00:00:00 +00:00"},
+      {"a blank: now", " 5", 0, 0, "1970-01-01 00:00:00 +00:00"},
+      {"a fraction: now", "5.5", 0, 0, "1970-01-01 00:00:00 +00:00"},
+      {"a trailing letter: now", "86400x", 0, 0, "1970-01-01 00:00:00 +00:00"},
+      // The local wall time and the offset name the same moment.
+      {"summer in Warsaw", nullptr, 1688212800, 7200, "2023-07-01 14:00:00 +02:00"},
+      {"west of UTC, the day before", nullptr, 1700000000, -8 * 3600, "2023-11-14 14:13:20 -08:00"},
+      {"east of UTC, the next day and year", nullptr, 1704063600, 14 * 3600,
+       "2024-01-01 13:00:00 +14:00"},
+      {"half an hour", nullptr, 1700000000, 19800, "2023-11-15 03:43:20 +05:30"},
+      {"three quarters", nullptr, 1700000000, 20700, "2023-11-15 03:58:20 +05:45"},
+      {"west of UTC and a half", nullptr, 1700000000, -9000, "2023-11-14 19:43:20 -02:30"},
+      // An old local mean time of 19 min 32 s: to the minute, the time with it.
+      {"an offset with seconds, to its minute", nullptr, 1700000000, 1172,
+       "2023-11-14 22:33:20 +00:20"},
+      {"before 1970 in local time", nullptr, 0, -5 * 3600, "1969-12-31 19:00:00 -05:00"},
+      {"an offset beyond a day is none", nullptr, 1700000000, 86401, "2023-11-14 22:13:20 +00:00"},
   };
   for (const DateCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(reportDate(c.sourceDateEpoch, c.now), c.text);
+    const ReportMoment moment = reportMoment(c.sourceDateEpoch, c.now, c.nowOffset);
+    EXPECT_EQ(dateText(moment.seconds, moment.offsetSeconds), c.text);
   }
+  // The machine's form of the same moment, for the element's datetime.
+  EXPECT_EQ(isoDateText(1700000000, 19800), "2023-11-15T03:43:20+05:30");
+  EXPECT_EQ(isoDateText(1700000000, -8 * 3600), "2023-11-14T14:13:20-08:00");
 }
 
 // An HTML document as a browser's parser builds its tree, for the markup the report
@@ -321,6 +343,24 @@ TEST(HtmlTree, ReadsAsABrowserOrFails) {
   EXPECT_EQ(descendants(*sections[0], "text").size(), 1u);
 }
 
+// The report's markup with each figure's fraction box taken out, its mark and
+// decimals left in place: the figures as a reader sees them.
+std::string plain(std::string_view html) {
+  constexpr std::string_view OPEN = "<span class=\"fraction\">", CLOSE = "</span>";
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t open = html.find(OPEN, at);
+    if (open == std::string_view::npos) {
+      out += html.substr(at);
+      return out;
+    }
+    const std::size_t close = html.find(CLOSE, open);
+    out += html.substr(at, open - at);
+    out += html.substr(open + OPEN.size(), close - open - OPEN.size());
+    at = close + CLOSE.size();
+  }
+}
+
 // A run of the worked example's kind: 201 from two bases, 205 weak (a narrow angle at
 // P), a failed row whose number is markup, and a file name full of it.
 class HtmlReportTest : public ::testing::Test {
@@ -330,7 +370,7 @@ class HtmlReportTest : public ::testing::Test {
     quality.hasSigmaDefault = false;
     report.inputs = {"book <1> & \"2\".txt", "-"};
     report.pointsFiles = {"points.txt"};
-    report.date = "2023-11-14 22:13:20 UTC";
+    report.date = "2023-11-14 22:13:20 +00:00";
     report.quality = quality;
     addPoint("201", {{5300, 5400, 5000, 5000, 46.5841, 101.0569},
                      {5600, 4900, 5300, 5400, 106.5012, 28.7866}});
@@ -366,7 +406,14 @@ class HtmlReportTest : public ::testing::Test {
     combineDeterminations(group, quality, entry.point);
   }
 
+  // The document, its figures' fraction boxes taken out (see plain).
   std::string document() {
+    std::string out;
+    appendHtmlReport(out, report);
+    return plain(out);
+  }
+
+  std::string markup() {
     std::string out;
     appendHtmlReport(out, report);
     return out;
@@ -546,7 +593,8 @@ TEST_F(HtmlReportTest, FiguresThatCouldNotBeFormedAreSaidSo) {
     for (const char* unreadable : {"Inf", "Nan"})
       EXPECT_EQ(html.find(unreadable), std::string::npos) << unreadable;
     // The coordinates themselves are finite, and shown.
-    EXPECT_NE(text.find(">1.0E+0300</td>"), std::string_view::npos);
+    EXPECT_NE(text.find(language == Language::Polish ? ">1,0E+0300</td>" : ">1.0E+0300</td>"),
+              std::string_view::npos);
   }
 }
 
@@ -570,7 +618,7 @@ TEST_F(HtmlReportTest, PolishWordsAndReasons) {
   EXPECT_NE(html.find("<html lang=\"pl\">"), std::string::npos);
   for (const char* polish :
        {"Ustawienia", "Punkt <span class=\"report-nr\">201", "Stan: dobry",
-        "s\u0142aby: k\u0105t przy P 13.7844 gon", "nieudany: nieznany punkt: 109",
+        "s\u0142aby: k\u0105t przy P 13,7844 gon", "nieudany: nieznany punkt: 109",
         "wiersze wczytane: 4, punkty obliczone: 2, s\u0142abe: 1, nieudane: 1",
         "standardowe wej\u015bcie", "Szkic przegl\u0105dowy", "R\u00f3\u017cnica kontrolna",
         "elipsa x "})
@@ -578,8 +626,6 @@ TEST_F(HtmlReportTest, PolishWordsAndReasons) {
   for (const char* english :
        {"Settings", "Summary", "weak:", "unknown point", "Point <", "ellipse x "})
     EXPECT_EQ(html.find(english), std::string::npos) << english;
-  // The figures stay those of the program's number text: decimal points.
-  EXPECT_NE(html.find(coordinateText(report.entries[0].point.xP, 3)), std::string::npos);
 }
 
 TEST_F(HtmlReportTest, SettingsInTheUnitOfTheAngles) {
@@ -600,6 +646,219 @@ TEST_F(HtmlReportTest, SettingsInTheUnitOfTheAngles) {
   // The sketch labels its arcs in the tables' unit, not in grads.
   EXPECT_NE(html.find("\u03b1 = 41.9257 deg</text>"), std::string::npos);
   EXPECT_EQ(html.find("\u03b1 = 46.5841"), std::string::npos);
+}
+
+// ---- The head, the figures in the language's own way, the known points ----
+
+// The part of the document between `from` and the next `to` after it.
+std::string between(const std::string& html, const std::string& from, const std::string& to) {
+  const std::size_t start = html.find(from);
+  if (start == std::string::npos) return {};
+  return html.substr(start, html.find(to, start) - start);
+}
+
+struct CrsCase {
+  const char* crs;
+  const char* english;
+  const char* polish;
+};
+
+// The head says what the job is, who did it, the system by name, the program and
+// the moment; each text from the command line escaped; a row left out when its
+// option is.
+TEST_F(HtmlReportTest, HeadNamesTheJobItsSystemProgramAndMoment) {
+  const CrsCase systems[] = {
+      {"EPSG:2176", "PL-2000 zone 5 (EPSG:2176)", "PL-2000 strefa 5 (EPSG:2176)"},
+      {"EPSG:2177", "PL-2000 zone 6 (EPSG:2177)", "PL-2000 strefa 6 (EPSG:2177)"},
+      {"EPSG:2178", "PL-2000 zone 7 (EPSG:2178)", "PL-2000 strefa 7 (EPSG:2178)"},
+      {"EPSG:2179", "PL-2000 zone 8 (EPSG:2179)", "PL-2000 strefa 8 (EPSG:2179)"},
+      {"EPSG:002178", "PL-2000 zone 7 (EPSG:2178)", "PL-2000 strefa 7 (EPSG:2178)"},
+      {"EPSG:2180", "PL-1992 (EPSG:2180)", "PL-1992 (EPSG:2180)"},
+      {"EPSG:2175", "EPSG:2175", "EPSG:2175"},
+      {"EPSG:2181", "EPSG:2181", "EPSG:2181"},
+      {"EPSG:004326", "EPSG:4326", "EPSG:4326"},
+      {"EPSG:999999", "EPSG:999999", "EPSG:999999"},
+  };
+  for (const CrsCase& c : systems) {
+    SCOPED_TRACE(c.crs);
+    report.crs = c.crs;
+    for (const Language language : {Language::English, Language::Polish}) {
+      report.language = language;
+      const std::string head = between(document(), "<header>", "</header>");
+      const std::string name = language == Language::Polish ? c.polish : c.english;
+      EXPECT_NE(
+          head.find(std::string("<tr><th>") + textTemplate(TextCode::CoordinateSystem, language) +
+                    "</th><td>" + name + "</td></tr>"),
+          std::string::npos)
+          << head;
+    }
+  }
+
+  report.language = Language::English;
+  report.title = "Dzia\u0142ka <12/3>";
+  report.contractor = "Biuro & \"syn\"";
+  report.job = "GK.6640.1.2026";
+  report.program = "wciecie-batch 9.8.7";
+  report.date = "2023-11-15 03:43:20 +05:30";
+  report.isoDate = "2023-11-15T03:43:20+05:30";
+  std::string html = document();
+  std::string head = between(html, "<header>", "</header>");
+  for (const char* row : {
+           "<tr><th>Object</th><td>Dzia\u0142ka &lt;12/3&gt;</td></tr>",
+           "<tr><th>Job number</th><td>GK.6640.1.2026</td></tr>",
+           "<tr><th>Contractor</th><td>Biuro &amp; &quot;syn&quot;</td></tr>",
+           "<tr><th>Program</th><td>wciecie-batch 9.8.7</td></tr>",
+           "<tr><th>Date</th><td><time class=\"report-date\" "
+           "datetime=\"2023-11-15T03:43:20+05:30\">"
+           "2023-11-15 03:43:20 +05:30</time></td></tr>",
+       })
+    EXPECT_NE(head.find(row), std::string::npos) << row;
+  // A browser names the printed file by the document's title.
+  EXPECT_NE(html.find("<title>Forward intersections \u2013 Dzia\u0142ka &lt;12/3&gt;</title>"),
+            std::string::npos);
+  report.language = Language::Polish;
+  head = between(document(), "<header>", "</header>");
+  for (const char* row : {"<tr><th>Obiekt</th>", "<tr><th>Wykonawca</th>",
+                          "<tr><th>Numer zg\u0142oszenia pracy</th>", "<tr><th>Data</th>"})
+    EXPECT_NE(head.find(row), std::string::npos) << row;
+
+  // Without the options their rows are left out, not shown empty.
+  report.language = Language::English;
+  report.title = report.contractor = report.job = report.crs = "";
+  html = document();
+  head = between(html, "<header>", "</header>");
+  for (const char* label : {"Object", "Job number", "Contractor", "Coordinate system"})
+    EXPECT_EQ(head.find(std::string("<th>") + label + "</th>"), std::string::npos) << label;
+  EXPECT_NE(html.find("<title>Forward intersections</title>"), std::string::npos);
+}
+
+// Each figure's cell: its whole part, then the fraction box holding the mark of the
+// report's language and the decimals (empty for a whole number); or words, for a
+// figure that could not be formed. The figures of the settings and of a reason are
+// the language's too, while text from the inputs in a reason (a point number with a
+// point) stays as it was.
+TEST_F(HtmlReportTest, FiguresWrittenAsTheLanguageWritesThem) {
+  ReportEntry& failed = report.entries.emplace_back();
+  failed.nr = "208";
+  failed.input = "book";
+  failed.line = 9;
+  failed.failed = true;
+  failed.reason = Text(TextCode::CheckBeyond, "221.5", "50.0");
+  ReportEntry unknown = report.entries[2];
+  unknown.nr = "209";
+  unknown.reason = Text(TextCode::UnknownPoint, "1.5");
+  report.entries.push_back(std::move(unknown));
+  for (const Language language : {Language::English, Language::Polish}) {
+    SCOPED_TRACE(language == Language::Polish ? "pl" : "en");
+    report.language = language;
+    const char mark = language == Language::Polish ? ',' : '.';
+    const char other = language == Language::Polish ? '.' : ',';
+    const std::string html = markup();
+    constexpr std::string_view CELL = "<td class=\"figure\">";
+    constexpr std::string_view OPEN = "<span class=\"fraction\">";
+    int figures = 0;
+    for (std::size_t at = html.find(CELL); at != std::string::npos; at = html.find(CELL, at + 1)) {
+      const std::size_t start = at + CELL.size();
+      const std::string text = html.substr(start, html.find("</td>", start) - start);
+      if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
+        continue;
+      ++figures;
+      const std::size_t open = text.find(OPEN);
+      ASSERT_NE(open, std::string::npos) << text;
+      const std::string whole = text.substr(0, open);
+      const std::string fraction =
+          text.substr(open + OPEN.size(), text.size() - open - OPEN.size() - 7);
+      EXPECT_TRUE(text.ends_with("</span>")) << text;
+      EXPECT_EQ(whole.find_first_of(".,<"), std::string::npos) << text;
+      EXPECT_TRUE(fraction.empty() || fraction[0] == mark) << text;
+      EXPECT_EQ(fraction.find(other), std::string::npos) << text;
+    }
+    EXPECT_GE(figures, 40);
+    const std::string text = plain(html);
+    const std::string settings = between(text, "report-settings", "</section>");
+    const std::string good = language == Language::Polish ? "30,0000 \u2013 170,0000 gon"
+                                                          : "30.0000 \u2013 170.0000 gon";
+    EXPECT_NE(settings.find(good), std::string::npos) << settings;
+    EXPECT_NE(settings.find(language == Language::Polish ? "0,0500 m" : "0.0500 m"),
+              std::string::npos);
+    EXPECT_NE(
+        section(text, "205").find(language == Language::Polish ? "P 13,7844 gon" : "P 13.7844 gon"),
+        std::string_view::npos);
+    EXPECT_NE(section(text, "208").find(language == Language::Polish ? "221,5 mm" : "221.5 mm"),
+              std::string_view::npos);
+    EXPECT_NE(section(text, "208").find(language == Language::Polish ? "50,0 mm" : "50.0 mm"),
+              std::string_view::npos);
+    EXPECT_NE(section(text, "209").find(": 1.5<"), std::string_view::npos);
+  }
+}
+
+// The result's one column holds figures of 1 to 9 decimals: its fraction boxes are
+// all as wide as its longest fraction, so that the marks line up.
+TEST_F(HtmlReportTest, ResultColumnFractionsAsWideAsItsLongest) {
+  for (const auto& [decimals, width] :
+       {std::pair{0, "5ch"}, std::pair{3, "5ch"}, std::pair{4, "5ch"}, std::pair{9, "10ch"}}) {
+    SCOPED_TRACE(decimals);
+    report.decimals = decimals;
+    const std::string html = markup();
+    const std::string table = between(html, "<table class=\"report-result\"", "</table>");
+    EXPECT_TRUE(table.starts_with(
+        std::string("<table class=\"report-result\" style=\"--fraction: ") + width + "\">"))
+        << table.substr(0, 80);
+  }
+}
+
+struct KnownOrderCase {
+  const char* what;
+  std::vector<std::string> given;
+  std::vector<std::string> listed;
+};
+
+// The known points the rows used, in a section after the points' and before the
+// overview, in the order of their numbers; the code's column only when one has a
+// code.
+TEST_F(HtmlReportTest, KnownPointsUsedListedByNumber) {
+  const KnownOrderCase orders[] = {
+      {"whole numbers by value", {"102", "9", "10", "0101"}, {"9", "10", "0101", "102"}},
+      {"the same value: in byte order", {"7", "007", "07"}, {"007", "07", "7"}},
+      {"whole numbers first, the others in byte order",
+       {"b2", "9", "101a", "A", "10"},
+       {"9", "10", "101a", "A", "b2"}},
+  };
+  for (const KnownOrderCase& c : orders) {
+    SCOPED_TRACE(c.what);
+    report.knownPoints.clear();
+    for (std::size_t i = 0; i < c.given.size(); ++i)
+      report.knownPoints.push_back({c.given[i], 5000.0 + static_cast<double>(i), 4000.5, ""});
+    const std::string html = document();
+    const std::string known = between(html, "<section class=\"report-known\">", "</section>");
+    ASSERT_FALSE(known.empty());
+    std::size_t at = 0;
+    for (const std::string& nr : c.listed) {
+      const std::size_t row = known.find("<tr><td>" + nr + "</td>", at);
+      EXPECT_NE(row, std::string::npos) << nr;
+      at = row == std::string::npos ? at : row;
+    }
+    EXPECT_EQ(known.find("<th>Code</th>"), std::string::npos);
+  }
+  // After every point's section, before the overview.
+  report.knownPoints = {{"A<1>", 5300, 5400.25, ""}, {"101", 5000, 5000, "osnowa & <b>"}};
+  const std::string html = document();
+  const std::size_t known = html.find("<section class=\"report-known\">");
+  EXPECT_GT(known, html.rfind("<section class=\"report-point"));
+  EXPECT_LT(known, html.find("<section class=\"report-overview\">"));
+  const std::string table = between(html, "<section class=\"report-known\">", "</section>");
+  EXPECT_NE(table.find("<th>Point</th><th>X</th><th>Y</th><th>Code</th>"), std::string::npos);
+  EXPECT_NE(table.find("<tr><td>101</td><td class=\"figure\">5000.000</td><td "
+                       "class=\"figure\">5000.000</td><td>osnowa &amp; &lt;b&gt;</td></tr>"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("<tr><td>A&lt;1&gt;</td><td class=\"figure\">5300.000</td><td "
+                       "class=\"figure\">5400.250</td><td></td></tr>"),
+            std::string::npos)
+      << table;
+  // None used: no section.
+  report.knownPoints.clear();
+  EXPECT_EQ(document().find("report-known"), std::string::npos);
 }
 
 // ---- The overview of a long run ----

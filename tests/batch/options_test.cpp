@@ -238,6 +238,15 @@ TEST(Options, OutputFormOptions) {
        [](const Options& o) { return o.crs == "EPSG:999999"; }},
       {{"--format", "dxf"}, [](const Options& o) { return o.format == Format::Dxf; }},
       {{"--format", "html"}, [](const Options& o) { return o.format == Format::Html; }},
+      // The report names its system and its job; the texts are kept as given.
+      {{"--format", "html", "--crs", "EPSG:2178"},
+       [](const Options& o) { return o.crs == "EPSG:2178"; }},
+      {{"--format", "html", "--title", "Dzia\u0142ka 12/3 <a>"},
+       [](const Options& o) { return o.title == "Dzia\u0142ka 12/3 <a>"; }},
+      {{"--format", "html", "--contractor", " Biuro  X "},
+       [](const Options& o) { return o.contractor == " Biuro  X "; }},
+      {{"--format", "html", "--registration", "GK.6640.1.2026"},
+       [](const Options& o) { return o.job == "GK.6640.1.2026"; }},
   };
   for (const AcceptedCase& c : accepted) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
@@ -256,7 +265,13 @@ TEST(Options, OutputFormOptions) {
       {{"--format", "geojson", "--columns", "nr,x"}, "--columns is for --format csv or tsv"},
       {{"--format", "list", "--decimal-comma"}, "--decimal-comma is for --format csv or tsv"},
       {{"--format", "dxf", "--decimal-comma"}, "--decimal-comma is for --format csv or tsv"},
-      {{"--format", "csv", "--crs", "EPSG:2180"}, "--crs is for --format geojson"},
+      {{"--format", "csv", "--crs", "EPSG:2180"}, "--crs is for --format geojson or html"},
+      // The report's head belongs to the report alone.
+      {{"--title", "T"}, "--title is for --format html"},
+      {{"--format", "geojson", "--contractor", "C"}, "--contractor is for --format html"},
+      {{"--format", "csv", "--registration", "1"}, "--registration is for --format html"},
+      {{"--format", "html", "--title", ""}, "bad value for --title: "},
+      {{"--format", "html", "--registration", ""}, "bad value for --registration: "},
       {{"--format", "geojson", "--crs", "EPSG:0"}, "bad value for --crs: EPSG:0"},
       {{"--format", "geojson", "--crs", "EPSG:1234567"}, "bad value for --crs: EPSG:1234567"},
       {{"--format", "geojson", "--crs", "epsg:2180"}, "bad value for --crs: epsg:2180"},

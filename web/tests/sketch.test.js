@@ -27,7 +27,9 @@ function nativeReport(language = 'en') {
   }
 }
 
-const undated = (html) => html.replace(/(<time class="report-date">)[^<]*(<\/time>)/, '$1$2');
+// The date element without its moment: the machine's form in its datetime, and the text.
+const undated = (html) =>
+  html.replace(/(<time class="report-date")[^>]*>[^<]*(<\/time>)/, '$1>$2');
 
 async function computeExample(page) {
   await page.setInputFiles('#fieldbook-file', path.join(EXAMPLES, 'fieldbook.txt'));
@@ -43,7 +45,8 @@ async function downloadedReport(page) {
     page.click('.download[data-kind="html"]'),
   ]);
   const html = fs.readFileSync(await download.path()).toString('utf8');
-  assert.match(html, /<time class="report-date">[^<]+<\/time>/, 'the report is dated');
+  assert.match(html, /<time class="report-date" datetime="[^"]+">[^<]+ [+-]\d\d:\d\d<\/time>/,
+               'the report is dated, with the offset of its local time');
   return html;
 }
 

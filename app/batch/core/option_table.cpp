@@ -39,6 +39,7 @@ constexpr OptionWord LANGUAGES[] = {
 };
 
 constexpr TextPair FILE_ARGUMENT = {"FILE", "PLIK"};
+constexpr TextPair TEXT_ARGUMENT = {"TEXT", "TEKST"};
 
 constexpr OptionEntry OPTIONS[] = {
     {
@@ -93,8 +94,35 @@ constexpr OptionEntry OPTIONS[] = {
         .argument = {"EPSG:NNNN", "EPSG:NNNN"},
         .kind = ValueKind::Crs,
         .set = [](Options& o, const OptionValue& v) { o.crs = v.text; },
-        .help = {"geojson: the coordinate reference system of X and Y",
-                 "geojson: uk\u0142ad odniesienia wsp\u00f3\u0142rz\u0119dnych X i Y"},
+        .help = {"geojson, html: the coordinate reference system of X and Y",
+                 "geojson, html: uk\u0142ad odniesienia wsp\u00f3\u0142rz\u0119dnych X i Y"},
+    },
+    // The report's head: who made it, of what, under which job. For --format html
+    // only: the other forms have no place for them, and one given there in vain
+    // would be lost without a word.
+    {
+        .name = "title",
+        .argument = TEXT_ARGUMENT,
+        .kind = ValueKind::Name,
+        .set = [](Options& o, const OptionValue& v) { o.title = v.text; },
+        .help = {"html: the job's title or object, in the report's head",
+                 "html: tytu\u0142 lub obiekt pracy, w nag\u0142\u00f3wku raportu"},
+    },
+    {
+        .name = "contractor",
+        .argument = {"WHO", "KTO"},
+        .kind = ValueKind::Name,
+        .set = [](Options& o, const OptionValue& v) { o.contractor = v.text; },
+        .help = {"html: the contractor (the office or the surveyor)",
+                 "html: wykonawca (firma lub geodeta)"},
+    },
+    {
+        .name = "registration",
+        .argument = {"ID", "ID"},
+        .kind = ValueKind::Name,
+        .set = [](Options& o, const OptionValue& v) { o.job = v.text; },
+        .help = {"html: the job's registration at the records office",
+                 "html: numer zg\u0142oszenia pracy w o\u015brodku dokumentacji"},
     },
     {
         .name = "decimals",

@@ -6,6 +6,7 @@
 #include <climits>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/batch/core/option_table.h"
@@ -70,7 +71,13 @@ bool checkFormOptions(const Options& options, Text& problem) {
   const bool table = options.format == Format::Csv || options.format == Format::Tsv;
   if (options.decimalComma && !table) problem = TextCode::DecimalCommaMisplaced;
   if (!options.columns.empty() && !table) problem = TextCode::ColumnsMisplaced;
-  if (!options.crs.empty() && options.format != Format::GeoJson) problem = TextCode::CrsMisplaced;
+  if (!options.crs.empty() && options.format != Format::GeoJson && options.format != Format::Html)
+    problem = TextCode::CrsMisplaced;
+  for (const auto& [given, name] :
+       {std::pair{&options.title, "--title"}, std::pair{&options.contractor, "--contractor"},
+        std::pair{&options.job, "--registration"}})
+    if (!given->empty() && options.format != Format::Html)
+      problem = Text(TextCode::ReportOptionMisplaced, name);
   return problem.empty();
 }
 

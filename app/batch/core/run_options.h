@@ -22,7 +22,9 @@ struct Options {
   int decimals = 3;
   bool decimalComma = false;  // CSV and TSV: ';' (CSV) and decimal commas, whatever the input
   std::vector<int> columns;   // CSV and TSV: the table's columns picked, in order
-  std::string crs;            // GeoJSON: "EPSG:NNNN", or empty
+  std::string crs;            // GeoJSON and the HTML report: "EPSG:NNNN", or empty
+  // The HTML report's head: --title, --contractor, --registration; empty when not given.
+  std::string title, contractor, job;
   Separator separator = Separator::Automatic;
   Encoding encoding = Encoding::Automatic;  // of every input; Automatic: each decides
   QualitySettings quality;

@@ -113,8 +113,9 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "--decimal-comma dotyczy tylko --format csv lub tsv"},
     {TextCode::ColumnsMisplaced, "--columns is for --format csv or tsv",
      "--columns dotyczy tylko --format csv lub tsv"},
-    {TextCode::CrsMisplaced, "--crs is for --format geojson",
-     "--crs dotyczy tylko --format geojson"},
+    {TextCode::CrsMisplaced, "--crs is for --format geojson or html",
+     "--crs dotyczy tylko --format geojson lub html"},
+    {TextCode::ReportOptionMisplaced, "{} is for --format html", "{} dotyczy tylko --format html"},
     {TextCode::CommaMayBeDecimal,
      "{} fields split at commas, none with a decimal point: a comma may be a decimal comma; "
      "give --separator , if every comma separates fields",
@@ -169,6 +170,50 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "missing.",
      "Przebieg zako\u0144czy\u0142 si\u0119 przed ostatnim wierszem: brak punkt\u00f3w po tym "
      "miejscu i podsumowania."},
+    // The report's head: what --title, --contractor, --registration and --crs give, and the
+    // program that made it.
+    {TextCode::JobTitle, "Object", "Obiekt"},
+    {TextCode::Contractor, "Contractor", "Wykonawca"},
+    {TextCode::JobNumber, "Job number", "Numer zg\u0142oszenia pracy"},
+    {TextCode::CoordinateSystem, "Coordinate system", "Uk\u0142ad wsp\u00f3\u0142rz\u0119dnych"},
+    // A system by its name: the zone, then "EPSG:NNNN".
+    {TextCode::Pl2000ZoneNamed, "PL-2000 zone {} ({})", "PL-2000 strefa {} ({})"},
+    {TextCode::Program, "Program", "Oprogramowanie"},
+    {TextCode::KnownPointsUsed, "Known points used", "Punkty nawi\u0105zania"},
+    {TextCode::Code, "Code", "Kod"},
+    // The legend: each symbol of the tables, said once.
+    {TextCode::Legend, "Symbols", "Oznaczenia"},
+    {TextCode::LegendStations,
+     "the stations of a determination, known points, and their coordinates",
+     "stanowiska wyznaczenia, punkty znane, i ich wsp\u00f3\u0142rz\u0119dne"},
+    {TextCode::LegendAngles,
+     "the angles measured at A (from the direction to B to that to P) and at B (from P to A)",
+     "k\u0105ty zmierzone przy A (od kierunku na B do kierunku na P) i przy B (od P do A)"},
+    {TextCode::LegendDeviations, "their standard deviations", "ich odchylenia standardowe"},
+    {TextCode::LegendAngleAtP, "the angle at P, between the rays from A and B",
+     "k\u0105t przy P, mi\u0119dzy celowymi z A i B"},
+    {TextCode::LegendDetermination, "P from one determination (one row)",
+     "P z jednego wyznaczenia (jednego wiersza)"},
+    {TextCode::LegendPoint, "the point's coordinates: the mean of its determinations",
+     "wsp\u00f3\u0142rz\u0119dne punktu: \u015brednia z jego wyznacze\u0144"},
+    {TextCode::LegendCheck,
+     "the largest distance between two determinations of a point; beyond the largest check "
+     "difference the point fails",
+     "najwi\u0119ksza odleg\u0142o\u015b\u0107 dw\u00f3ch wyznacze\u0144 punktu; powy\u017cej "
+     "najwi\u0119kszej r\u00f3\u017cnicy kontrolnej punkt jest nieudany"},
+    {TextCode::LegendPointDeviations, "the standard deviations of X and Y",
+     "odchylenia standardowe X i Y"},
+    {TextCode::LegendPositionDeviation, "the standard deviation of the position",
+     "b\u0142\u0105d \u015bredni po\u0142o\u017cenia punktu"},
+    {TextCode::LegendEllipse,
+     "the semi-axes of the error ellipse (one standard deviation) and the bearing of a",
+     "p\u00f3\u0142osie elipsy b\u0142\u0119d\u00f3w (jedno odchylenie standardowe) i "
+     "azymut p\u00f3\u0142osi a"},
+    {TextCode::LegendStatus,
+     "good; weak: the angle at P outside the good range, the point still computed; failed: no "
+     "coordinates, with the reason",
+     "dobry; s\u0142aby: k\u0105t przy P poza dobrym zakresem, punkt mimo to obliczony; "
+     "nieudany: bez wsp\u00f3\u0142rz\u0119dnych, z podaniem przyczyny"},
     // The progress line, formats of snprintf.
     {TextCode::ProgressWithShare, "\r%llu rows, %3.0f%%, %.0f rows/s, %.0f s left",
      "\r%llu wierszy, %3.0f%%, %.0f wierszy/s, zosta\u0142o %.0f s"},

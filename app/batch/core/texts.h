@@ -88,6 +88,7 @@ enum class TextCode : std::uint8_t {
   DecimalCommaMisplaced,
   ColumnsMisplaced,
   CrsMisplaced,
+  ReportOptionMisplaced,  // --title, --contractor, --registration without --format html
   CommaMayBeDecimal,
 
   // The words of the HTML report.
@@ -124,6 +125,27 @@ enum class TextCode : std::uint8_t {
   OverviewShowsFirst,
   ReportIncomplete,
   ReportBrokeOff,
+  // The report's head, the known points it used and its legend.
+  JobTitle,
+  Contractor,
+  JobNumber,
+  CoordinateSystem,
+  Pl2000ZoneNamed,
+  Program,
+  KnownPointsUsed,
+  Code,
+  Legend,
+  LegendStations,
+  LegendAngles,
+  LegendDeviations,
+  LegendAngleAtP,
+  LegendDetermination,
+  LegendPoint,
+  LegendCheck,
+  LegendPointDeviations,
+  LegendPositionDeviation,
+  LegendEllipse,
+  LegendStatus,
 
   // The progress line: formats of snprintf, without arguments of their own.
   ProgressWithShare,

@@ -33,7 +33,15 @@ constexpr char STYLE[] =
     "table { border-collapse: collapse; margin: 0 0 3mm; font-size: 8.5pt; }\n"
     "th, td { border: 0.2mm solid #999; padding: 0.4mm 1.4mm; text-align: left; "
     "vertical-align: top; }\n"
-    "td.figure { text-align: right; white-space: nowrap; }\n"
+    // A figure's column aligns on its decimal mark: each figure's fraction (the mark
+    // and its decimals, or nothing for a whole number) is a box of the table's
+    // --fraction width at least, left-aligned, and digits are all as wide; so a
+    // column whose figures have different decimals (the result's) still lines up.
+    "td.figure { text-align: right; white-space: nowrap; font-variant-numeric: tabular-nums; }\n"
+    ".fraction { display: inline-block; min-width: var(--fraction, 0); text-align: left; }\n"
+    ".report-head th, .report-legend th { font-weight: normal; }\n"
+    ".report-legend th { white-space: nowrap; }\n"
+    ".report-head td { font-weight: bold; }\n"
     "section { break-inside: avoid; page-break-inside: avoid; margin: 0 0 6mm; }\n"
     ".report-body { display: flex; gap: 6mm; align-items: flex-start; }\n"
     ".report-sketch svg { width: 72mm; height: 72mm; display: block; }\n"
@@ -58,7 +66,10 @@ NameKey nameKey(std::string_view name) {
 
 // What the overview draws: the first OVERVIEW_MOST stations and points of the run.
 struct HtmlReportWriter::State {
-  explicit State(const HtmlReport& heading) : report(heading) { report.entries.clear(); }
+  explicit State(const HtmlReport& heading) : report(heading) {
+    report.entries.clear();
+    report.knownPoints.clear();
+  }
   HtmlReport report;
   std::vector<sketch::OverviewPoint> stations, points;
   std::vector<NameKey> stationNames;  // each station's, empty for an unnamed one
@@ -75,6 +86,8 @@ struct HtmlReportWriter::State {
     yMin = std::min(yMin, y), yMax = std::max(yMax, y);
   }
   bool started = false;
+  // The known points the rows used (see knownPoint).
+  std::vector<ReportKnownPoint> known;
 };
 
 namespace {
@@ -94,8 +107,15 @@ class Document {
 
  private:
   std::string word(TextCode code) const { return htmlText(textTemplate(code, report_.language)); }
-  // A reason or another text of the catalogue, in the report's language.
-  std::string inLanguage(const Text& text) const { return render(text, report_.language); }
+  // A reason or another text of the catalogue, in the report's language, the
+  // program's figures in it too.
+  std::string inLanguage(const Text& text) const;
+  // A figure's digits (the program's, with a decimal point) as the report's language
+  // writes them: a decimal comma in Polish.
+  std::string number(std::string digits) const;
+  // A table's cell holding a figure's digits, split at the decimal mark for the
+  // column to align on it; or the report's words (HTML) for a figure not formed.
+  void figureCell(const std::string& digits);
   std::string angleUnit() const { return writtenAngleUnit(report_.quality.angles); }
   // A standard deviation of an angle in the unit its input had: cc with grads, arc
   // seconds with degrees.
@@ -109,7 +129,12 @@ class Document {
   // The names of input files, "-" standard input.
   void files(TextCode label, const std::vector<std::string>& names);
   void heading();
+  // A row of the head: a label and a text from the command line.
+  void headRow(TextCode label, const std::string& text);
+  std::string crsName() const;
   void settings();
+  void legend();
+  void knownPoints();
   // Keeps what the overview draws of `entry`, within OVERVIEW_MOST.
   void remember(const ReportEntry& entry);
   void overview();
@@ -158,6 +183,51 @@ std::string Document::deviation(double cc) const {
   return figureOf(report_.quality.angles == AngleUnit::Gon ? cc : cc * 81 / 250, 1);
 }
 
+std::string Document::number(std::string digits) const {
+  if (report_.language == Language::Polish) std::replace(digits.begin(), digits.end(), '.', ',');
+  return digits;
+}
+
+// The figures a reason holds are the program's own (a weak point's angle, a check
+// difference and its bound): written as the language writes figures. Every other
+// argument is text from the inputs (a field, a point number) and stays as it was.
+Text withFiguresIn(Text text, Language language) {
+  if (language != Language::Polish) return text;
+  const bool figures = text.code == TextCode::WeakAngle || text.code == TextCode::CheckBeyond;
+  const auto comma = [](std::string& digits) {
+    std::replace(digits.begin(), digits.end(), '.', ',');
+  };
+  if (figures) comma(text.value);
+  for (Text& argument : text.args) {
+    if (figures && argument.code == TextCode::Verbatim)
+      comma(argument.value);
+    else
+      argument = withFiguresIn(std::move(argument), language);
+  }
+  return text;
+}
+
+std::string Document::inLanguage(const Text& text) const {
+  return render(withFiguresIn(text, report_.language), report_.language);
+}
+
+void Document::figureCell(const std::string& digits) {
+  out_ += "<td class=\"figure\">";
+  const bool figure = !digits.empty() && (digits[0] == '-' || digits[0] == '+' ||
+                                          (digits[0] >= '0' && digits[0] <= '9'));
+  if (!figure) {
+    out_ += digits;  // the report's words for a figure not formed, markup already
+  } else {
+    const std::size_t mark = digits.find('.');
+    const std::string local = number(digits);
+    out_ += local.substr(0, mark);
+    out_ += "<span class=\"fraction\">";
+    if (mark != std::string::npos) out_ += local.substr(mark);
+    out_ += "</span>";
+  }
+  out_ += "</td>";
+}
+
 std::string statusWord(const ReportEntry& entry) {
   if (entry.failed) return "failed";
   return entry.point.weak.empty() ? "good" : "weak";
@@ -166,9 +236,15 @@ std::string statusWord(const ReportEntry& entry) {
 void Document::row(const std::string& label, const std::string& value, bool figure) {
   out_ += "<tr><th>";
   out_ += label;
-  out_ += figure ? "</th><td class=\"figure\">" : "</th><td>";
-  out_ += value;
-  out_ += "</td></tr>\n";
+  out_ += "</th>";
+  if (figure) {
+    figureCell(value);
+  } else {
+    out_ += "<td>";
+    out_ += value;
+    out_ += "</td>";
+  }
+  out_ += "</tr>\n";
 }
 
 void Document::embed(const std::string& svg) {
@@ -186,31 +262,63 @@ void Document::openSection(std::string_view className, TextCode title) {
 }
 
 void Document::files(TextCode label, const std::vector<std::string>& names) {
-  out_ += "<p>";
-  out_ += word(label);
-  out_ += ": ";
+  std::string list;
   bool first = true;
   for (const std::string& name : names) {
-    if (!first) out_ += ", ";
+    if (!first) list += ", ";
     first = false;
-    out_ += "<span class=\"report-input\">";
-    out_ += name == "-" ? word(TextCode::StandardInput) : htmlText(name);
-    out_ += "</span>";
+    list += "<span class=\"report-input\">";
+    list += name == "-" ? word(TextCode::StandardInput) : htmlText(name);
+    list += "</span>";
   }
-  out_ += "</p>\n";
+  row(word(label), list, false);
 }
 
+void Document::headRow(TextCode label, const std::string& text) {
+  if (text.empty()) return;
+  row(word(label), htmlText(text), false);
+}
+
+// The system by its name where it has a known one: the Polish plane systems a
+// records office works in. Any other code stays as "EPSG:NNNN", its zeros before
+// the first digit dropped.
+std::string Document::crsName() const {
+  const std::string_view crs = report_.crs;
+  constexpr std::string_view PREFIX = "EPSG:";
+  std::string_view digits = crs.substr(std::min(crs.size(), PREFIX.size()));
+  if (!crs.starts_with(PREFIX) || digits.empty() || digits.size() > 6 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return htmlText(crs);
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  const std::string code(digits);
+  const std::string epsg = std::string(PREFIX) + code;
+  const int number = std::stoi(code);
+  // PL-2000 zones 5 to 8 (central meridians 15, 18, 21 and 24 degrees east).
+  if (number >= 2176 && number <= 2179)
+    return htmlText(
+        inLanguage(Text(TextCode::Pl2000ZoneNamed, std::to_string(number - 2171), verbatim(epsg))));
+  if (number == 2180) return "PL-1992 (" + epsg + ")";
+  return epsg;
+}
+
+// The head: what the report is, of what and by whom, where its figures lie, what
+// it was made from and with, and when.
 void Document::heading() {
   out_ += "<header>\n<h1>";
   out_ += word(TextCode::ReportTitle);
-  out_ += "</h1>\n";
+  out_ += "</h1>\n<table class=\"report-head\">\n";
+  headRow(TextCode::JobTitle, report_.title);
+  headRow(TextCode::JobNumber, report_.job);
+  headRow(TextCode::Contractor, report_.contractor);
+  if (!report_.crs.empty()) row(word(TextCode::CoordinateSystem), crsName(), false);
   files(TextCode::FieldBooks, report_.inputs);
   if (!report_.pointsFiles.empty()) files(TextCode::KnownPoints, report_.pointsFiles);
-  out_ += "<p>";
-  out_ += word(TextCode::Date);
-  out_ += ": <time class=\"report-date\">";
-  out_ += htmlText(report_.date);
-  out_ += "</time></p>\n</header>\n";
+  headRow(TextCode::Program, report_.program);
+  std::string date = "<time class=\"report-date\"";
+  if (!report_.isoDate.empty()) date += " datetime=\"" + htmlText(report_.isoDate) + "\"";
+  date += ">" + htmlText(report_.date) + "</time>";
+  row(word(TextCode::Date), date, false);
+  out_ += "</table>\n</header>\n";
 }
 
 void Document::settings() {
@@ -222,16 +330,91 @@ void Document::settings() {
                                                                   : TextCode::DegreesMinutesSeconds;
   row(word(TextCode::AngleUnit), word(unitName), false);
   row(word(TextCode::AngleDeviation),
-      quality.hasSigmaDefault ? deviation(quality.sigmaDefaultCc) + " " + deviationUnit() + ", " +
-                                    word(TextCode::WhereARowGivesNone)
+      quality.hasSigmaDefault ? number(deviation(quality.sigmaDefaultCc)) + " " + deviationUnit() +
+                                    ", " + word(TextCode::WhereARowGivesNone)
                               : word(TextCode::TheRowsOwn),
       false);
   row(word(TextCode::GoodAngleAtP),
-      angleText(quality.minAngleGon, quality.angles) + " \u2013 " +
-          angleText(200.0 - quality.minAngleGon, quality.angles) + " " + angleUnit(),
+      number(angleText(quality.minAngleGon, quality.angles)) + " \u2013 " +
+          number(angleText(200.0 - quality.minAngleGon, quality.angles)) + " " + angleUnit(),
       false);
-  row(word(TextCode::LargestCheckDifference), figureOf(quality.maxDiffM, 4) + " m", false);
+  row(word(TextCode::LargestCheckDifference), number(figureOf(quality.maxDiffM, 4)) + " m", false);
   row(word(TextCode::CoordinateDecimals), std::to_string(report_.decimals), false);
+  out_ += "</table>\n</section>\n";
+}
+
+// What each symbol of the tables stands for, once for the whole report.
+void Document::legend() {
+  openSection("report-legend", TextCode::Legend);
+  out_ += "<table>\n";
+  const std::pair<const char*, TextCode> symbols[] = {
+      {"A, B; X<sub>A</sub>, Y<sub>A</sub>, X<sub>B</sub>, Y<sub>B</sub>",
+       TextCode::LegendStations},
+      {"\u03b1, \u03b2", TextCode::LegendAngles},
+      {"m<sub>\u03b1</sub>, m<sub>\u03b2</sub>", TextCode::LegendDeviations},
+      {"\u03b3", TextCode::LegendAngleAtP},
+      {"X<sub>P</sub>, Y<sub>P</sub>", TextCode::LegendDetermination},
+      {"X, Y", TextCode::LegendPoint},
+      {nullptr, TextCode::CheckDifference},
+      {"m<sub>X</sub>, m<sub>Y</sub>", TextCode::LegendPointDeviations},
+      {"m<sub>P</sub> = \u221a(m<sub>X</sub>\u00b2 + m<sub>Y</sub>\u00b2)",
+       TextCode::LegendPositionDeviation},
+      {"a, b, \u03b8", TextCode::LegendEllipse},
+      {nullptr, TextCode::Status},
+  };
+  for (const auto& [symbol, code] : symbols) {
+    // The two rows named by a word of the tables rather than a symbol.
+    if (!symbol) {
+      const TextCode meaning =
+          code == TextCode::CheckDifference ? TextCode::LegendCheck : TextCode::LegendStatus;
+      row(word(code), word(meaning), false);
+      continue;
+    }
+    row(symbol, word(code), false);
+  }
+  out_ += "</table>\n</section>\n";
+}
+
+// The known points the rows used, by number: the whole numbers first, by their
+// value, then the others in byte order (one order for any mix of them). The
+// code's column only when a point has one.
+void Document::knownPoints() {
+  std::vector<ReportKnownPoint>& known = state_.known;
+  if (known.empty()) return;
+  const auto whole = [](std::string_view nr) {
+    return !nr.empty() && nr.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const auto value = [](std::string_view nr) {
+    while (nr.size() > 1 && nr.front() == '0') nr.remove_prefix(1);
+    return nr;
+  };
+  std::sort(known.begin(), known.end(), [&](const ReportKnownPoint& a, const ReportKnownPoint& b) {
+    const bool wholeA = whole(a.nr), wholeB = whole(b.nr);
+    if (wholeA != wholeB) return wholeA;
+    if (wholeA) {
+      const std::string_view va = value(a.nr), vb = value(b.nr);
+      if (va.size() != vb.size()) return va.size() < vb.size();
+      if (va != vb) return va < vb;
+    }
+    return a.nr < b.nr;
+  });
+  const bool codes = std::any_of(known.begin(), known.end(),
+                                 [](const ReportKnownPoint& p) { return !p.code.empty(); });
+  openSection("report-known", TextCode::KnownPointsUsed);
+  out_ += "<table class=\"report-known-points\">\n<tr><th>";
+  out_ += word(TextCode::Point);
+  out_ += "</th><th>X</th><th>Y</th>";
+  if (codes) out_ += "<th>" + word(TextCode::Code) + "</th>";
+  out_ += "</tr>\n";
+  for (const ReportKnownPoint& point : known) {
+    out_ += "<tr><td>";
+    out_ += cell(point.nr);
+    out_ += "</td>";
+    figureCell(coordinateText(point.x, report_.decimals));
+    figureCell(coordinateText(point.y, report_.decimals));
+    if (codes) out_ += "<td>" + cell(point.code) + "</td>";
+    out_ += "</tr>\n";
+  }
   out_ += "</table>\n</section>\n";
 }
 
@@ -314,11 +497,6 @@ void Document::determinations(const ReportEntry& entry) {
       "</th><th>X<sub>P</sub></th><th>Y<sub>P</sub></th><th>" + word(TextCode::Row) +
       "</th></tr>\n";
   int number = 0;
-  const auto figure = [&](const std::string& text) {
-    out_ += "<td class=\"figure\">";
-    out_ += text;
-    out_ += "</td>";
-  };
   const AngleUnit angles = report_.quality.angles;
   // A station's name cut in the table carries the whole as its cell's title, the
   // first time in the section.
@@ -338,18 +516,18 @@ void Document::determinations(const ReportEntry& entry) {
   for (const Determination& d : entry.determinations) {
     out_ += "<tr><td>" + std::to_string(++number) + "</td>";
     station(d.a);
-    figure(coordinateText(d.data.xA, report_.decimals));
-    figure(coordinateText(d.data.yA, report_.decimals));
+    figureCell(coordinateText(d.data.xA, report_.decimals));
+    figureCell(coordinateText(d.data.yA, report_.decimals));
     station(d.b);
-    figure(coordinateText(d.data.xB, report_.decimals));
-    figure(coordinateText(d.data.yB, report_.decimals));
-    figure(angleText(d.data.alpha, angles));
-    figure(angleText(d.data.beta, angles));
-    figure(d.hasAccuracy ? deviation(d.sigmaAlphaCc) : "");
-    figure(d.hasAccuracy ? deviation(d.sigmaBetaCc) : "");
-    figure(angleText(d.gammaGon, angles));
-    figure(coordinateText(d.data.xP, report_.decimals));
-    figure(coordinateText(d.data.yP, report_.decimals));
+    figureCell(coordinateText(d.data.xB, report_.decimals));
+    figureCell(coordinateText(d.data.yB, report_.decimals));
+    figureCell(angleText(d.data.alpha, angles));
+    figureCell(angleText(d.data.beta, angles));
+    figureCell(d.hasAccuracy ? deviation(d.sigmaAlphaCc) : "");
+    figureCell(d.hasAccuracy ? deviation(d.sigmaBetaCc) : "");
+    figureCell(angleText(d.gammaGon, angles));
+    figureCell(coordinateText(d.data.xP, report_.decimals));
+    figureCell(coordinateText(d.data.yP, report_.decimals));
     // The row it was read from, for the surveyor to find a blunder in the field book.
     out_ += "<td class=\"report-row\">";
     const std::size_t index = static_cast<std::size_t>(number - 1);
@@ -371,19 +549,30 @@ void Document::result(const ReportEntry& entry) {
       return word(TextCode::NotFormed);
     return text;
   };
-  out_ += "<table class=\"report-result\">\n";
   const std::string unit = " [" + angleUnit() + "]";
   const std::string ellipse = word(TextCode::ErrorEllipse);
-  row("X", field("x"), true);
-  row("Y", field("y"), true);
-  row(word(TextCode::AngleAtP) + " \u03b3" + unit, field("gamma_gon"), true);
-  row(word(TextCode::CheckDifference) + " [mm]", field("diff_mm"), true);
-  row("m<sub>X</sub> [mm]", field("mx_mm"), true);
-  row("m<sub>Y</sub> [mm]", field("my_mm"), true);
-  row("m<sub>P</sub> [mm]", field("mp_mm"), true);
-  row(ellipse + " a [mm]", field("a_mm"), true);
-  row(ellipse + " b [mm]", field("b_mm"), true);
-  row(ellipse + " \u03b8" + unit, field("theta_gon"), true);
+  const std::pair<std::string, std::string> rows[] = {
+      {"X", field("x")},
+      {"Y", field("y")},
+      {word(TextCode::AngleAtP) + " \u03b3" + unit, field("gamma_gon")},
+      {word(TextCode::CheckDifference) + " [mm]", field("diff_mm")},
+      {"m<sub>X</sub> [mm]", field("mx_mm")},
+      {"m<sub>Y</sub> [mm]", field("my_mm")},
+      {"m<sub>P</sub> [mm]", field("mp_mm")},
+      {ellipse + " a [mm]", field("a_mm")},
+      {ellipse + " b [mm]", field("b_mm")},
+      {ellipse + " \u03b8" + unit, field("theta_gon")},
+  };
+  // Its one column holds figures of several decimals: each fraction as wide as the
+  // widest (in digits, the mark counted as one).
+  std::size_t fraction = 0;
+  for (const auto& [label, text] : rows) {
+    const std::size_t mark = text.find('.');
+    if (mark != std::string::npos) fraction = std::max(fraction, text.size() - mark);
+  }
+  out_ +=
+      "<table class=\"report-result\" style=\"--fraction: " + std::to_string(fraction) + "ch\">\n";
+  for (const auto& [label, text] : rows) row(label, text, true);
   out_ += "</table>\n";
 }
 
@@ -498,15 +687,19 @@ void Document::start() {
   out_ += report_.language == Language::Polish ? "pl" : "en";
   out_ += "\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   out_ += word(TextCode::ReportTitle);
+  // The job's own title too: a browser names the printed PDF and its tab by it.
+  if (!report_.title.empty()) out_ += " \u2013 " + htmlText(report_.title);
   out_ += "</title>\n<style>\n";
   out_ += STYLE;
   out_ += "</style>\n</head>\n<body>\n";
   heading();
   settings();
+  legend();
 }
 
 // The overview comes after the sections: it is drawn from what they leave behind.
 void Document::finish() {
+  knownPoints();
   overview();
   summary();
   out_ += "</body>\n</html>\n";
@@ -561,6 +754,10 @@ void HtmlReportWriter::finish(std::string& out, const ReportCounts& counts) {
   document.moveTo(out);
 }
 
+void HtmlReportWriter::knownPoint(ReportKnownPoint point) {
+  state_->known.push_back(std::move(point));
+}
+
 std::string HtmlReportWriter::incompleteNotice() const {
   Document document(*state_);
   document.incompleteNotice();
@@ -572,6 +769,7 @@ std::string HtmlReportWriter::incompleteNotice() const {
 void appendHtmlReport(std::string& out, const HtmlReport& report) {
   HtmlReportWriter writer(report);
   writer.start(out);
+  for (const ReportKnownPoint& point : report.knownPoints) writer.knownPoint(point);
   for (const ReportEntry& entry : report.entries) writer.entry(out, entry);
   writer.finish(out, report.counts);
 }

@@ -1,10 +1,12 @@
 // The printable report (--format html): one self-contained HTML document with inline
 // CSS and SVG, laid out for A4. It is written as the run goes, like the other forms:
-// the heading and settings first, each point's section as the point is finished, and
-// the overview sketch and the summary at the end. The memory it holds does not grow
-// with the rows: the overview keeps at most OVERVIEW_MOST points and stations (the
-// first ones of the run) and the corners of the run's area, which its frame covers,
-// and says in words that it shows no more.
+// the head, the settings and the legend first, each point's section as the point is
+// finished, and the known points used, the overview sketch and the summary at the
+// end. The memory it holds does not grow with the rows: the overview keeps at most
+// OVERVIEW_MOST points and stations (the first ones of the run) and the corners of
+// the run's area, which its frame covers, and says in words that it shows no more;
+// the known points used are at most those of the --points lists. Its figures are
+// written as the report's language writes them (decimal commas in Polish).
 #pragma once
 
 #include <cstddef>
@@ -39,14 +41,31 @@ struct ReportEntry {
   std::vector<std::string> rows;
 };
 
+// A known point of a --points list that a row used as A or B, as the report lists
+// it. `code` is empty where the list gives none; the table has its column only when
+// one of the points has a code.
+struct ReportKnownPoint {
+  std::string nr;
+  double x = 0, y = 0;
+  std::string code;
+};
+
 struct HtmlReport {
   std::vector<std::string> inputs;  // as named on the command line; "-" standard input
   std::vector<std::string> pointsFiles;
-  std::string date;  // reportDate's text
+  // The head's words from the command line, each left out when empty: --title,
+  // --contractor, --registration and --crs ("EPSG:NNNN" as given).
+  std::string title, contractor, job, crs;
+  std::string program;  // the program's name and version
+  // The moment of the report (see reportMoment): `date` as dateText writes it,
+  // `isoDate` as isoDateText does.
+  std::string date, isoDate;
   QualitySettings quality;
   int decimals = 3;
   Language language = Language::English;
   std::vector<ReportEntry> entries;  // in the order of the results
+  // appendHtmlReport's known points used; the writer is told them one by one.
+  std::vector<ReportKnownPoint> knownPoints;
   ReportCounts counts;
 };
 
@@ -70,6 +89,10 @@ class HtmlReportWriter {
   void start(std::string& out);
   void entry(std::string& out, const ReportEntry& entry);
   void finish(std::string& out, const ReportCounts& counts);
+  // A known point the run used, once each, in any order: kept for the table of the
+  // finish, in the order of their numbers. They are at most the --points lists'
+  // points, which the run holds anyway.
+  void knownPoint(ReportKnownPoint point);
   // What ends a report that breaks off after some of its sections (written whole,
   // so between two sections): a notice, in the report's language, that it is
   // incomplete, and the document's end.

@@ -80,6 +80,8 @@ class HtmlForm : public ResultsForm {
     writer_.entry(out, entry);
   }
 
+  void knownPointUsed(const ReportKnownPoint& point) override { writer_.knownPoint(point); }
+
   void finish(std::string& out, const ReportCounts& counts) override {
     writer_.finish(out, counts);
   }

@@ -33,6 +33,9 @@ class ResultsForm {
     (void)group;
     failedRow(out, place, nr, reason);
   }
+  // A known point of the --points lists that a row used as a station, once each:
+  // the report lists them; the other forms have no place for them.
+  virtual void knownPointUsed(const ReportKnownPoint& point) { (void)point; }
   // After the last point or failed row (or none): whatever the form still owes, the
   // header of an empty table included; `counts` are the run's.
   virtual void finish(std::string& out, const ReportCounts& counts) = 0;

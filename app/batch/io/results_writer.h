@@ -32,6 +32,8 @@ class ResultsWriter {
   void point(const RowPlace& place, std::string_view nr, const PointResult& point,
              const std::vector<const Determination*>& group);
   void failedRow(const RowPlace& place, std::string_view nr, const Text& reason);
+  // A known point a row used as a station, once each (the report lists them).
+  void knownPointUsed(const ReportKnownPoint& point) { form().knownPointUsed(point); }
   // A point whose determinations give none: a failed row to every form, and its
   // determinations to the report.
   void failedPoint(const RowPlace& place, std::string_view nr, const Text& reason,
