@@ -104,7 +104,9 @@ def main():
                                   check=False, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   env=english_environment())
             written = done.stderr if errors else done.stdout
-            output = written.decode("utf-8").replace("\r\n", "\n")
+            # A leading byte order mark (the spreadsheet's CSV has one) shows as nothing
+            # on a terminal, so the documents show the output without it.
+            output = written.decode("utf-8").removeprefix("\ufeff").replace("\r\n", "\n")
             if not matches(shown, output):
                 print(f"FAILED: {shown_in}:{line}: wciecie-batch {command}\nshown:\n" +
                       "\n".join(shown) + "\nwritten:\n" + output)
