@@ -1,0 +1,93 @@
+// Where a sketch's labels go: each beside its mark or arc where that is free, else
+// further out with a leader line back to it, never over another label or a mark.
+// Texts are not measured (the renderer has no fonts): a text's box is estimated
+// from its font size and its number of characters, with an advance per character
+// wide enough for the digits and letters of the common sans-serif faces, so the
+// estimate holds the text that a browser or a PDF viewer draws.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sketch/frame.h"
+
+namespace sketch {
+
+// The estimate: each character ADVANCE_EM font sizes wide (the digits of the usual
+// sans-serif faces take 0.55 to 0.64; only runs of the widest capitals, W and M,
+// take more), a character of the wide East Asian ranges twice that; the box reaches
+// ASCENT_EM above the baseline and DESCENT_EM below it, the most that those faces
+// reserve for their accents and descenders.
+inline constexpr double ADVANCE_EM = 0.65;
+inline constexpr double ASCENT_EM = 0.95;
+inline constexpr double DESCENT_EM = 0.25;
+
+// `text` in lines of at most `width` px at `fontSize`, broken at blanks (a word
+// wider than a line across it): joined again with blanks they give the text back,
+// but for a blank run shortened to one.
+std::vector<std::string> wrappedLines(std::string_view text, double width, double fontSize);
+
+// The characters of a UTF-8 text as a reader counts them, a wide one as two.
+double characterWidths(std::string_view text);
+
+// The estimated width of `text` at `fontSize` (px, as the page's user unit).
+double textWidth(std::string_view text, double fontSize);
+
+// The box of `text` written from (x, baseline) with SVG's text-anchor start, or
+// with end when `anchorEnd` (x is then its right edge).
+Box textBox(double x, double baseline, std::string_view text, double fontSize,
+            bool anchorEnd = false);
+
+// A label's place: the text's start (text-anchor start) and the box it takes; with a
+// leader line from the mark's edge to the box when it stands off.
+struct LabelSpot {
+  double x = 0, baseline = 0;
+  Box box;
+  bool leader = false;
+  PagePoint leaderFrom, leaderTo;
+};
+
+// Places labels one after another on a page of fixed marks and texts. A label is
+// tried beside its anchor in a few directions (the preferred one first), then on
+// rings further out with a leader; a place over another label, a mark or a blocked
+// text, or off the page, is never taken, and one over a line only where every free
+// place nearer the anchor crosses more lines.
+class LabelPlacer {
+ public:
+  // `page`: where labels may go; `fontSize`: their text's size; `gap`: the least
+  // room kept between a label and anything else; `rings`: how many rings beyond the
+  // first a label may stand off.
+  LabelPlacer(Box page, double fontSize, double gap, int rings = 6);
+  ~LabelPlacer();
+  LabelPlacer(const LabelPlacer&) = delete;
+  LabelPlacer& operator=(const LabelPlacer&) = delete;
+
+  // A mark or a fixed text: no label or leader goes over it.
+  void block(const Box& box);
+  // A line of the drawing: labels keep off it where they can.
+  void avoid(PagePoint from, PagePoint to);
+
+  // A place for `text` by `anchor`, outside the circle of radius `clearance` round
+  // it, trying first the direction `preferred` (radians, SVG's: 0 to the right, pi/2
+  // down the page) when given, else up and to the right as maps label points. The
+  // label's box is then taken: later labels keep clear of it and of its leader.
+  // Nothing when no place within reach is free.
+  std::optional<LabelSpot> place(PagePoint anchor, double clearance, std::string_view text,
+                                 std::optional<double> preferred = std::nullopt);
+
+ private:
+  struct Index;
+  bool clear(const Box& box) const;
+  bool leaderClear(PagePoint from, PagePoint to) const;
+  int crossings(const Box& box) const;
+
+  Box page_;
+  double fontSize_, gap_;
+  int rings_;
+  std::unique_ptr<Index> index_;
+};
+
+}  // namespace sketch
