@@ -1,8 +1,10 @@
 #include "sketch/label_placement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace sketch {
 
@@ -177,6 +179,7 @@ struct LabelPlacer::Index {
   std::vector<Box> boxes;
   std::vector<std::pair<PagePoint, PagePoint>> lines, leaders;
   std::vector<std::vector<std::size_t>> boxCells, lineCells, leaderCells;
+  std::set<std::array<double, 4>> blocked, avoided;
   // Which lines a query has counted already (one line spans several cells).
   mutable std::vector<unsigned> seen;
   mutable unsigned stamp = 0;
@@ -188,6 +191,8 @@ LabelPlacer::LabelPlacer(Box page, double fontSize, double gap, int rings)
 LabelPlacer::~LabelPlacer() = default;
 
 void LabelPlacer::block(const Box& box) {
+  // Marks drawn on one another (the same point again) are one obstacle.
+  if (!index_->blocked.insert({box.left, box.top, box.right, box.bottom}).second) return;
   const std::size_t id = index_->boxes.size();
   index_->boxes.push_back(box);
   index_->cells(box, [&](std::size_t cell) { index_->boxCells[cell].push_back(id); });
@@ -197,6 +202,7 @@ void LabelPlacer::avoid(PagePoint from, PagePoint to) {
   if (!std::isfinite(from.left) || !std::isfinite(from.down) || !std::isfinite(to.left) ||
       !std::isfinite(to.down))
     return;
+  if (!index_->avoided.insert({from.left, from.down, to.left, to.down}).second) return;
   const std::size_t id = index_->lines.size();
   index_->lines.push_back({from, to});
   index_->seen.push_back(0);

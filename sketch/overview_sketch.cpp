@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include "sketch/label_placement.h"
 #include "sketch/point_marks.h"
@@ -120,9 +122,12 @@ OverviewDrawing renderOverview(const std::vector<OverviewPoint>& points,
   placer.block(drawScaleBar(svg, frame, FONT));
 
   svg.open("g", attr("class", "overview") + attr("data-scale", scaleText(frame.scale())));
-  // The rays underneath the marks.
+  // The rays underneath the marks, each once.
+  std::set<std::tuple<double, double, double, double, PointStatus>> drawnRays;
   for (const OverviewRay& ray : rays) {
     if (!finite(ray.from) || !finite(ray.to)) continue;
+    if (!drawnRays.insert({ray.from.x, ray.from.y, ray.to.x, ray.to.y, ray.status}).second)
+      continue;
     present[static_cast<int>(Symbol::Ray)] = true;
     const PagePoint from = frame.map(ray.from.x, ray.from.y), to = frame.map(ray.to.x, ray.to.y);
     std::string classes = "ray";
