@@ -141,6 +141,13 @@ struct LabelPlacer::Index {
         lineCells(static_cast<std::size_t>(columns * rows)),
         leaderCells(static_cast<std::size_t>(columns * rows)) {}
 
+  void add(const Box& box, bool label) {
+    const std::size_t id = boxes.size();
+    boxes.push_back(box);
+    labels.push_back(label);
+    cells(box, [&](std::size_t cell) { boxCells[cell].push_back(id); });
+  }
+
   int column(double x) const {
     return std::clamp(static_cast<int>(std::floor((x - left) / CELL)), 0, columns - 1);
   }
@@ -177,6 +184,7 @@ struct LabelPlacer::Index {
   double left, top;
   int columns, rows;
   std::vector<Box> boxes;
+  std::vector<bool> labels;  // of the boxes: a placed label's, not a mark's
   std::vector<std::pair<PagePoint, PagePoint>> lines, leaders;
   std::vector<std::vector<std::size_t>> boxCells, lineCells, leaderCells;
   std::set<std::array<double, 4>> blocked, avoided;
@@ -193,9 +201,7 @@ LabelPlacer::~LabelPlacer() = default;
 void LabelPlacer::block(const Box& box) {
   // Marks drawn on one another (the same point again) are one obstacle.
   if (!index_->blocked.insert({box.left, box.top, box.right, box.bottom}).second) return;
-  const std::size_t id = index_->boxes.size();
-  index_->boxes.push_back(box);
-  index_->cells(box, [&](std::size_t cell) { index_->boxCells[cell].push_back(id); });
+  index_->add(box, false);
 }
 
 void LabelPlacer::avoid(PagePoint from, PagePoint to) {
@@ -240,8 +246,9 @@ bool LabelPlacer::leaderClear(PagePoint from, PagePoint to) const {
     if (!free) return;
     for (std::size_t id : index_->boxCells[cell]) {
       const Box& box = index_->boxes[id];
-      // The anchor's own mark holds the leader's start.
-      if (!contains(box, from) && segmentMeets(from, to, box)) {
+      // The anchor's own mark holds the leader's start (and marks drawn on it); a
+      // label holding it is in the way.
+      if ((index_->labels[id] || !contains(box, from)) && segmentMeets(from, to, box)) {
         free = false;
         return;
       }
@@ -327,7 +334,7 @@ std::optional<LabelSpot> LabelPlacer::place(PagePoint anchor, double clearance,
     }
   }
   if (!best) return std::nullopt;
-  block(best->box);
+  index_->add(best->box, true);
   if (best->leader) {
     const std::size_t id = index_->leaders.size();
     index_->leaders.push_back({best->leaderFrom, best->leaderTo});
