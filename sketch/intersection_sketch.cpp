@@ -70,7 +70,7 @@ struct Arc {
   std::string name;  // alpha, beta, gamma
   std::string path;
   PagePoint middle;    // of the arc
-  double outward = 0;  // the bisector's direction, away from the vertex
+  double outward = 0;  // the bisector's direction, away from the vertex, in grads
   std::string label;
   std::string value;  // data-angle
   std::optional<LabelSpot> spot;
@@ -103,7 +103,7 @@ Arc angleArc(PagePoint vertex, PagePoint one, PagePoint other, const char* name,
     mid = {-u.dy, u.dx};
   }
   arc.middle = {vertex.left + radius * mid.dx, vertex.down + radius * mid.dy};
-  arc.outward = std::atan2(mid.dy, mid.dx);
+  arc.outward = atan2Gon(mid.dy, mid.dx);
   arc.value = figure(valueGon, 4);
   arc.label = std::string(symbol) + " = " + (text.empty() ? arc.value : text);
   return arc;
@@ -212,14 +212,14 @@ std::string renderIntersection(const IntersectionInput& input) {
   const double rotation = (e.thetaGon - 100) * DEGREES_PER_GON;
   if (ellipse) {
     // Its outline, as a polygon of short sides, for the labels to keep off.
-    constexpr int SIDES = 24;
-    const double turn = rotation * std::numbers::pi / 180;
+    constexpr int SIDES = 16;
+    const SineCosine turn = sinCosGon(e.thetaGon - 100);
     PagePoint previous{};
     for (int k = 0; k <= SIDES; ++k) {
-      const double t = 2 * std::numbers::pi * k / SIDES;
-      const double u = e.aMm * pxPerMm * std::cos(t), v = e.bMm * pxPerMm * std::sin(t);
-      const PagePoint at{p.left + u * std::cos(turn) - v * std::sin(turn),
-                         p.down + u * std::sin(turn) + v * std::cos(turn)};
+      const SineCosine t = sinCosGon(400.0 * k / SIDES);
+      const double u = e.aMm * pxPerMm * t.cos, v = e.bMm * pxPerMm * t.sin;
+      const PagePoint at{p.left + u * turn.cos - v * turn.sin,
+                         p.down + u * turn.sin + v * turn.cos};
       if (k > 0) placer.avoid(previous, at);
       previous = at;
     }
@@ -253,7 +253,7 @@ std::string renderIntersection(const IntersectionInput& input) {
     if (d.ok) continue;
     const PagePoint middle{(drawn[i].a.left + drawn[i].b.left) / 2,
                            (drawn[i].a.down + drawn[i].b.down) / 2};
-    drawn[i].reason = placer.place(middle, 0, d.failure, std::numbers::pi / 2);
+    drawn[i].reason = placer.place(middle, 0, d.failure, 100.0);
   }
 
   svg.open("g", attr("class", "intersection" + statusClass(input.status)) +

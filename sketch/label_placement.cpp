@@ -6,6 +6,8 @@
 #include <numbers>
 #include <set>
 
+#include "geodesy/plane_trig.h"
+
 namespace sketch {
 
 namespace {
@@ -278,10 +280,10 @@ std::optional<LabelSpot> LabelPlacer::place(PagePoint anchor, double clearance,
   const double width = textWidth(text, fontSize_);
   const double height = (ASCENT_EM + DESCENT_EM) * fontSize_;
   const double step = 1.2 * fontSize_;
-  constexpr double PI = std::numbers::pi;
-  // Up and to the right first, then the other sides as a map labels its points.
-  const double usual[] = {-PI / 4, 0, PI / 4, -3 * PI / 4, PI, 3 * PI / 4, -PI / 2, PI / 2};
-  const double first = preferred.value_or(-PI / 4);
+  // Up and to the right first, then the other sides as a map labels its points
+  // (grads, as the page turns: 100 is down).
+  const double usual[] = {-50, 0, 50, -150, 200, 150, -100, 100};
+  const double first = preferred.value_or(-50);
 
   std::optional<LabelSpot> best;
   double bestCost = INFINITY;
@@ -295,13 +297,14 @@ std::optional<LabelSpot> LabelPlacer::place(PagePoint anchor, double clearance,
       const int sides = ring == 0 ? 4 : 8;
       directions.push_back(first);
       for (int k = 1; k <= sides; ++k) {
-        directions.push_back(first + k * PI / sides);
-        if (k < sides) directions.push_back(first - k * PI / sides);
+        directions.push_back(first + k * 200.0 / sides);
+        if (k < sides) directions.push_back(first - k * 200.0 / sides);
       }
     }
     const double distance = clearance + gap_ + ring * step;
     for (std::size_t order = 0; order < directions.size(); ++order) {
-      const double ux = std::cos(directions[order]), uy = std::sin(directions[order]);
+      const SineCosine turn = sinCosGon(directions[order]);
+      const double ux = turn.cos, uy = turn.sin;
       // The box's corner (on a diagonal) or the middle of its side (along an axis)
       // nearest the anchor stands `distance` out.
       const double fx = std::clamp(ux * std::numbers::sqrt2, -1.0, 1.0);
@@ -310,9 +313,11 @@ std::optional<LabelSpot> LabelPlacer::place(PagePoint anchor, double clearance,
       const double centreY = anchor.down + uy * distance + fy * height / 2;
       const Box box{centreX - width / 2, centreY - height / 2, centreX + width / 2,
                     centreY + height / 2};
-      const double cost =
-          RING_COST * ring + CROSSING_COST * crossings(box) + 0.01 * static_cast<double>(order);
-      if (cost >= bestCost || !clear(box)) continue;
+      // The lines crossed counted last: only for a free place that could still win.
+      const double nearness = RING_COST * ring + 0.01 * static_cast<double>(order);
+      if (nearness >= bestCost || !clear(box)) continue;
+      const double cost = nearness + CROSSING_COST * crossings(box);
+      if (cost >= bestCost) continue;
       LabelSpot spot;
       spot.x = box.left;
       spot.baseline = box.top + ASCENT_EM * fontSize_;
@@ -320,7 +325,7 @@ std::optional<LabelSpot> LabelPlacer::place(PagePoint anchor, double clearance,
       if (ring > 0) {
         const PagePoint to = nearest(box, anchor);
         const double dx = to.left - anchor.left, dy = to.down - anchor.down;
-        const double length = std::hypot(dx, dy);
+        const double length = hypotenuse(dx, dy);
         if (!(length > clearance)) continue;
         const PagePoint from{anchor.left + dx / length * clearance,
                              anchor.down + dy / length * clearance};

@@ -71,8 +71,10 @@ class LabelPlacer {
   void avoid(PagePoint from, PagePoint to);
 
   // A place for `text` by `anchor`, outside the circle of radius `clearance` round
-  // it, trying first the direction `preferred` (radians, SVG's: 0 to the right, pi/2
-  // down the page) when given, else up and to the right as maps label points. The
+  // it, trying first the direction `preferred` (grads as the page turns: 0 to the
+  // right, 100 down) when given, else up and to the right as maps label points.
+  // The directions' sines and cosines are the project's own (geodesy/plane_trig.h),
+  // so that every build places the labels alike. The
   // label's box is then taken: later labels keep clear of it and of its leader.
   // Nothing when no place within reach is free.
   std::optional<LabelSpot> place(PagePoint anchor, double clearance, std::string_view text,
