@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "sketch/label_placement.h"
+#include "sketch/text_box.h"
 
 namespace sketch {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sketch/svg_text.h"
+#include "sketch/text_box.h"
 
 namespace sketch {
 
@@ -22,15 +23,6 @@ struct PlaneXY {
 struct PagePoint {
   double left = 0;  // SVG x, px
   double down = 0;  // SVG y, px
-};
-
-// A rectangle on the page: left <= right, top <= bottom (SVG's y grows down).
-struct Box {
-  double left = 0, top = 0, right = 0, bottom = 0;
-  bool overlaps(const Box& other) const {
-    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-  }
-  Box grown(double by) const { return {left - by, top - by, right + by, bottom + by}; }
 };
 
 // How large the report prints a sketch: its PAGE_WIDTH px span the printed width,

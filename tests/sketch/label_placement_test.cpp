@@ -28,6 +28,13 @@ using sketch::PagePoint;
 
 constexpr Box PAGE{0, 0, sketch::PAGE_WIDTH, sketch::PAGE_HEIGHT};
 
+// "P7" and the like, appended (GCC 12 warns of a literal + to_string at -O3).
+std::string numbered(const char* prefix, int n) {
+  std::string name = prefix;
+  name += std::to_string(n);
+  return name;
+}
+
 struct Mark {
   PagePoint at;
   std::string label;
@@ -44,7 +51,7 @@ struct CrowdedCase {
 
 std::vector<Mark> onOneSpot(int count) {
   std::vector<Mark> marks;
-  for (int i = 1; i <= count; ++i) marks.push_back({{320, 320}, "P" + std::to_string(i)});
+  for (int i = 1; i <= count; ++i) marks.push_back({{320, 320}, numbered("P", i)});
   return marks;
 }
 
@@ -67,9 +74,9 @@ std::vector<Mark> longAndShort() {
   std::vector<Mark> marks;
   for (int i = 0; i < 12; ++i) {
     const double angle = i * 0.5;
-    marks.push_back({{320 + 30 * std::cos(angle), 320 + 30 * std::sin(angle)},
-                     i % 2 ? "K" + std::to_string(i)
-                           : "\u0141\u00f3d\u017a-p\u00f3\u0142noc-" + std::to_string(i)});
+    marks.push_back(
+        {{320 + 30 * std::cos(angle), 320 + 30 * std::sin(angle)},
+         i % 2 ? numbered("K", i) : numbered("\u0141\u00f3d\u017a-p\u00f3\u0142noc-", i)});
   }
   return marks;
 }
@@ -343,8 +350,8 @@ TEST_F(WholeSketches, ACrowdedIntersectionKeepsItsTextsApart) {
   for (int i = 0; i < 8; ++i) {
     const double a = i * std::numbers::pi / 4, b = a + std::numbers::pi / 3;
     sketch::SketchDetermination d;
-    d.a = {"ST-" + std::to_string(i), 1000 + 300 * std::cos(a), 2000 + 300 * std::sin(a)};
-    d.b = {"ST-" + std::to_string(i + 1), 1000 + 280 * std::cos(b), 2000 + 280 * std::sin(b)};
+    d.a = {numbered("ST-", i), 1000 + 300 * std::cos(a), 2000 + 300 * std::sin(a)};
+    d.b = {numbered("ST-", i + 1), 1000 + 280 * std::cos(b), 2000 + 280 * std::sin(b)};
     d.ok = true;
     d.xP = 1000 + 0.01 * i;
     d.yP = 2000 - 0.01 * i;
@@ -366,12 +373,12 @@ TEST_F(WholeSketches, ACrowdedOverviewLeavesOutWhatCannotFitAndSaysWhich) {
   std::vector<sketch::OverviewPoint> points;
   for (int i = 0; i < 60; ++i) {
     sketch::OverviewPoint p;
-    p.point = {"N" + std::to_string(i), 5000 + 0.5 * (i % 8), 7000 + 0.5 * (i / 8)};
+    p.point = {numbered("N", i), 5000 + 0.5 * (i % 8), 7000 + 0.5 * (i / 8)};
     points.push_back(p);
   }
   for (int i = 0; i < 3; ++i) {
     sketch::OverviewPoint p;
-    p.point = {"K" + std::to_string(i), 4000.0 + 1000 * i, 6000.0 + 900 * (i % 2)};
+    p.point = {numbered("K", i), 4000.0 + 1000 * i, 6000.0 + 900 * (i % 2)};
     p.kind = sketch::OverviewKind::Control;
     points.push_back(p);
   }
