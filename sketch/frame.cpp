@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "sketch/text_box.h"
+
 namespace sketch {
 
 Frame::Frame(const std::vector<PlaneXY>& points) {
@@ -65,8 +67,8 @@ std::string roundLengthText(double length) {
   return figure(length, decimals);
 }
 
-void drawNorthArrow(SvgWriter& svg) {
-  const double left = PAGE_WIDTH - 40, top = 20, length = 40;
+Box drawNorthArrow(SvgWriter& svg, double fontSize) {
+  const double left = PAGE_WIDTH - 30, top = 12, length = 40;
   svg.open("g", attr("class", "north-arrow"));
   svg.empty("line", attr("class", "north-arrow") + attr("x1", left) + attr("y1", top + length) +
                         attr("x2", left) + attr("y2", top));
@@ -74,25 +76,32 @@ void drawNorthArrow(SvgWriter& svg) {
                            attr("points", pixels(left) + "," + pixels(top) + " " +
                                               pixels(left - 5) + "," + pixels(top + 12) + " " +
                                               pixels(left + 5) + "," + pixels(top + 12)));
-  svg.withText("text",
-               attr("class", "north-arrow") + attr("x", left - 4) + attr("y", top + length + 14),
+  // The N centred under the arrow.
+  const double baseline = top + length + 4 + fontSize;
+  const double half = textWidth("N", fontSize) / 2;
+  svg.withText("text", attr("class", "north-arrow") + attr("x", left - half) + attr("y", baseline),
                "N");
   svg.close("g");
+  return {left - std::max(half, 6.0), top, left + std::max(half, 6.0),
+          baseline + DESCENT_EM * fontSize};
 }
 
-void drawScaleBar(SvgWriter& svg, const Frame& frame) {
+Box drawScaleBar(SvgWriter& svg, const Frame& frame, double fontSize) {
+  const double left = 20, down = PAGE_HEIGHT - 16;
   double metres = roundLengthBelow((PAGE_WIDTH / 4) / frame.scale());
   // Only an extent of a few subnormal metres has no length to show.
-  if (!(metres > 0) || !std::isfinite(metres)) return;
+  if (!(metres > 0) || !std::isfinite(metres)) return {left, down, left, down};
   std::string label = roundLengthText(metres);
   double length = metres * frame.scale();
-  const double left = 20, down = PAGE_HEIGHT - 20;
   svg.open("g", attr("class", "scale-bar") + attr("data-metres", label));
   svg.empty("line", attr("class", "scale-bar") + attr("x1", left) + attr("y1", down) +
                         attr("x2", left + length) + attr("y2", down));
-  svg.withText("text", attr("class", "scale-bar") + attr("x", left) + attr("y", down - 6),
+  const double baseline = down - 6 - DESCENT_EM * fontSize;
+  svg.withText("text", attr("class", "scale-bar") + attr("x", left) + attr("y", baseline),
                label + " m");
   svg.close("g");
+  const Box text = textBox(left, baseline, label + " m", fontSize);
+  return {left, text.top, std::max(left + length, text.right), down + 2};
 }
 
 }  // namespace sketch

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sketch/svg_text.h"
+#include "sketch/text_box.h"
 
 namespace sketch {
 
@@ -23,6 +24,20 @@ struct PagePoint {
   double left = 0;  // SVG x, px
   double down = 0;  // SVG y, px
 };
+
+// How large the report prints a sketch: its PAGE_WIDTH px span the printed width,
+// and its texts are of the one size that makes them SMALLEST_TEXT_MM high there
+// (about 6 pt), whatever the size they are shown at elsewhere.
+inline constexpr int INTERSECTION_PRINT_MM = 72;
+inline constexpr int OVERVIEW_PRINT_MM = 130;
+inline constexpr double SMALLEST_TEXT_MM = 2.0;
+inline constexpr double INTERSECTION_TEXT_PX = 19;  // 2.14 mm
+inline constexpr double OVERVIEW_TEXT_PX = 11;      // 2.23 mm
+constexpr double printedMm(double px, int printMm) {
+  return px * printMm / PAGE_WIDTH;
+}
+static_assert(printedMm(INTERSECTION_TEXT_PX, INTERSECTION_PRINT_MM) >= SMALLEST_TEXT_MM);
+static_assert(printedMm(OVERVIEW_TEXT_PX, OVERVIEW_PRINT_MM) >= SMALLEST_TEXT_MM);
 
 // The mapping of the points' bounding box into the page inside its margin, centred,
 // with one scale (px per metre) for both axes. Non-finite points are left out of the
@@ -46,11 +61,13 @@ double roundLengthBelow(double limit);
 // more: "500", "0.02".
 std::string roundLengthText(double length);
 
-// The north arrow in the top right corner, pointing up the page (+X).
-void drawNorthArrow(SvgWriter& svg);
+// The north arrow in the top right corner, pointing up the page (+X), its N in
+// letters of `fontSize`; the box it takes.
+Box drawNorthArrow(SvgWriter& svg, double fontSize);
 
 // A scale bar of a round length near a quarter of the page, bottom left, labelled
-// with its length in metres.
-void drawScaleBar(SvgWriter& svg, const Frame& frame);
+// with its length in metres in letters of `fontSize`; the box it takes, an empty
+// one at the corner when there is no length to show.
+Box drawScaleBar(SvgWriter& svg, const Frame& frame, double fontSize);
 
 }  // namespace sketch

@@ -19,6 +19,12 @@ struct SketchPoint {
   double y = 0;
 };
 
+// A place without a name, in metres.
+struct SketchPlace {
+  double x = 0;
+  double y = 0;
+};
+
 // The 1-sigma error ellipse: semi-axes in mm and the bearing of the major axis from
 // +X towards +Y in grads.
 struct SketchEllipse {
@@ -71,8 +77,29 @@ struct OverviewPoint {
   SketchPoint point;
   OverviewKind kind = OverviewKind::New;
   PointStatus status = PointStatus::Good;
-  bool hasPosition = true;  // a failed new point has none: it is listed with its reason
-  std::string reason;
+  // A failed new point has none: the caller lists it, with its reason, beside the
+  // drawing.
+  bool hasPosition = true;
+  // A failed point's determinations that came out each on its own (a check that
+  // failed): where each put the point, marked as tried.
+  std::vector<SketchPlace> tried;
+};
+
+// A ray of the overview: from a station to the point it determined (a weak one's,
+// or a failed point's tried place, in their status).
+struct OverviewRay {
+  SketchPlace from;
+  SketchPlace to;
+  PointStatus status = PointStatus::Good;
+};
+
+// The words of the overview's legend, in the caller's language.
+struct OverviewWords {
+  std::string known = "known point";
+  std::string fresh = "new point";
+  std::string weak = "weak point";
+  std::string failed = "failed point, as each base gave it";
+  std::string ray = "ray";
 };
 
 }  // namespace sketch

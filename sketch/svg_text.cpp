@@ -8,30 +8,6 @@
 
 namespace sketch {
 
-namespace {
-
-// Classes rather than inline attributes: the report's page may restyle them.
-constexpr char STYLE[] =
-    "text{font-family:sans-serif;font-size:12px;fill:#000}"
-    ".base{stroke:#000;stroke-width:1.5}"
-    ".ray{stroke:#06c;stroke-width:1}"
-    ".arc{fill:none;stroke:#c60;stroke-width:1}"
-    ".arc-label{fill:#c60;font-size:11px}"
-    ".point{fill:#000}"
-    ".point-p{fill:#06c}"
-    ".determination{fill:none;stroke:#06c}"
-    ".mean{fill:#06c}"
-    ".ellipse{fill:none;stroke:#c00;stroke-width:1}"
-    ".ellipse-label{fill:#c00;font-size:11px}"
-    ".north-arrow{fill:#000;stroke:#000}"
-    ".scale-bar{stroke:#000;stroke-width:2}"
-    ".weak{fill:#d80;stroke:#d80}"
-    ".failed{fill:#c00;stroke:#c00}"
-    "text.weak,text.failed{stroke:none}"
-    ".control{fill:#000}";
-
-}  // namespace
-
 std::string escapeXml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -91,13 +67,31 @@ std::string attr(std::string_view key, double pixelValue) {
   return attr(key, pixels(pixelValue));
 }
 
-SvgWriter::SvgWriter(double width, double height, std::string_view kind) {
+std::string styleSheet(std::string_view kind, double fontSize,
+                       std::initializer_list<std::string_view> rules) {
+  // Each rule under the root's own class: the sheet of an svg inside an HTML
+  // document applies to the whole document, where the report's sheet, another
+  // sketch's or the page's stand beside it.
+  const std::string scope = "svg." + std::string(kind) + " ";
+  std::string sheet = scope + "text{font-family:sans-serif;font-size:" + pixels(fontSize) +
+                      "px;font-style:normal;font-weight:normal;fill:#000}";
+  for (std::string_view rule : rules) {
+    sheet += scope;
+    sheet += rule;
+  }
+  // Last and important: no shape's stroke, nor a page's rule, reaches the letters,
+  // which a stroke as wide as a line would smear in print.
+  sheet += scope + "text{stroke:none!important}";
+  return sheet;
+}
+
+SvgWriter::SvgWriter(double width, double height, std::string_view kind, std::string_view sheet) {
   out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
   out_ += attr("class", std::string("sketch ") + std::string(kind));
   out_ += attr("width", width) + attr("height", height);
   out_ += attr("viewBox", "0 0 " + pixels(width) + " " + pixels(height));
   out_ += ">\n<style>";
-  out_ += STYLE;
+  out_ += sheet;
   out_ += "</style>\n";
 }
 
@@ -113,6 +107,23 @@ void SvgWriter::withText(std::string_view name, std::string_view attrs, std::str
   out_.pop_back();
   out_ += escapeXml(text);
   close(name);
+}
+
+void SvgWriter::textLines(std::string_view attrs, const std::vector<std::string>& lines, double x,
+                          double firstBaseline, double lineHeight) {
+  // The lines follow one another with no white space between them, which would
+  // count as a blank at a line's end (and move a line anchored at its end).
+  out_ += "<text";
+  out_ += attrs;
+  out_ += attr("x", x) + attr("y", firstBaseline) + ">";
+  double baseline = firstBaseline;
+  for (const std::string& line : lines) {
+    out_ += "<tspan" + attr("class", "line") + attr("x", x) + attr("y", baseline) + ">";
+    out_ += escapeXml(line);
+    out_ += "</tspan>";
+    baseline += lineHeight;
+  }
+  out_ += "</text>\n";
 }
 
 void SvgWriter::open(std::string_view name, std::string_view attrs) {

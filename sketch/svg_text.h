@@ -2,8 +2,10 @@
 // that both sketches share.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sketch {
 
@@ -24,18 +26,28 @@ std::string scaleText(double pxPerMetre);
 // A survey figure as the console prints it (the project's number text), trimmed.
 std::string figure(double value, int decimals);
 
+// A sketch's style sheet: the common rules for its texts (sans-serif of
+// `fontSize` px, never stroked) and the `rules` of its own ("line.ray{stroke:...}"),
+// each limited to the svg whose root has the class `kind`.
+std::string styleSheet(std::string_view kind, double fontSize,
+                       std::initializer_list<std::string_view> rules);
+
 // Appends elements to a document. Attribute values are escaped here; names are the
 // caller's literals.
 class SvgWriter {
  public:
-  // Opens the <svg> root of the given size in pixels with the shared style sheet;
-  // `kind` names the sketch in the root's class.
-  SvgWriter(double width, double height, std::string_view kind);
+  // Opens the <svg> root of the given size in pixels with its style sheet (see
+  // styleSheet); `kind` names the sketch in the root's class.
+  SvgWriter(double width, double height, std::string_view kind, std::string_view sheet);
 
   // <name attrs.../>: `attrs` is a run of ` key="value"` pairs made by attr().
   void empty(std::string_view name, std::string_view attrs);
   // <name attrs...>text</name>, the text escaped.
   void withText(std::string_view name, std::string_view attrs, std::string_view text);
+  // <text attrs...> of several lines, each a <tspan class="line"> at `x`, the first
+  // on `firstBaseline` and each next `lineHeight` below.
+  void textLines(std::string_view attrs, const std::vector<std::string>& lines, double x,
+                 double firstBaseline, double lineHeight);
   void open(std::string_view name, std::string_view attrs);
   void close(std::string_view name);
 

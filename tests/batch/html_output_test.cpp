@@ -131,7 +131,8 @@ TEST_F(HtmlOutput, OverviewDrawsEachStationOnce) {
   ASSERT_NE(start, std::string::npos);
   const std::string overview = html.substr(start, html.find("</section>", start) - start);
   std::vector<std::string> controls;
-  const std::string mark = "<circle class=\"point control\" data-nr=\"";
+  // Known points are triangles.
+  const std::string mark = "<polygon class=\"point control\" data-nr=\"";
   for (std::size_t at = overview.find(mark); at != std::string::npos;
        at = overview.find(mark, at + 1)) {
     const std::size_t nr = at + mark.size();

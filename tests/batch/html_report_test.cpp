@@ -861,6 +861,68 @@ TEST_F(HtmlReportTest, KnownPointsUsedListedByNumber) {
   EXPECT_EQ(document().find("report-known"), std::string::npos);
 }
 
+// ---- The overview ----
+
+// The overview draws what has a place and lists beside the drawing what has none:
+// the failed row with its reason, the weak point with its reason, each once, in the
+// report's language; a point whose check failed is drawn where each of its bases put
+// it, with the rays to those places, and listed with its reason.
+TEST_F(HtmlReportTest, OverviewListsFailedAndWeakPointsBesideTheDrawing) {
+  addPoint("209", {{5300, 5400, 5000, 5000, 46.5841, 101.0569},
+                   {5600, 4900, 5300, 5400, 106.5412, 28.7866}});
+  ReportEntry& check = report.entries.back();
+  check.failed = true;
+  check.reason = Text(TextCode::CheckBeyond, "221.5", "50");
+  const struct {
+    Language language;
+    const char *failed, *weak, *failedItem, *weakItem, *checkItem;
+  } cases[] = {
+      {Language::English, "<h3>Failed</h3>", "<h3>Weak</h3>",
+       "<li data-nr=\"&lt;x&amp;y&gt;\">&lt;x&amp;y&gt;: unknown point: 109</li>",
+       "<li data-nr=\"205\">205: weak: angle at P 13.7844 gon</li>",
+       "<li data-nr=\"209\">209: check difference 221.5 mm beyond 50 mm</li>"},
+      {Language::Polish, "<h3>Nieudane</h3>", "<h3>S\u0142abe</h3>",
+       "<li data-nr=\"&lt;x&amp;y&gt;\">&lt;x&amp;y&gt;: nieznany punkt: 109</li>",
+       "<li data-nr=\"205\">205: s\u0142aby: k\u0105t przy P 13,7844 gon</li>",
+       "<li data-nr=\"209\">209: "},
+  };
+  for (const auto& c : cases) {
+    report.language = c.language;
+    const std::string html = document();
+    const std::size_t start = html.find("<section class=\"report-overview\">");
+    ASSERT_NE(start, std::string::npos);
+    const std::string overview = html.substr(start, html.find("</section>", start) - start);
+    const std::size_t svgEnd = overview.find("</svg>");
+    ASSERT_NE(svgEnd, std::string::npos);
+    const std::string drawing = overview.substr(0, svgEnd), beside = overview.substr(svgEnd);
+    for (const char* item : {c.failed, c.weak, c.failedItem, c.weakItem, c.checkItem}) {
+      const std::size_t at = beside.find(item);
+      EXPECT_NE(at, std::string::npos) << item;
+      EXPECT_EQ(beside.find(item, at + 1), std::string::npos) << item;
+    }
+    // Failed before weak; no reason inside the drawing.
+    EXPECT_LT(beside.find(c.failed), beside.find(c.weak));
+    for (const char* reason : {"109", "13.7844", "221.5"})
+      EXPECT_EQ(drawing.find(reason), std::string::npos) << reason;
+    // 209: a cross at each determination's own P, and a ray to it from each station.
+    std::size_t crosses = 0;
+    for (std::size_t at = drawing.find("<path class=\"point tried failed\" data-nr=\"209\"");
+         at != std::string::npos;
+         at = drawing.find("<path class=\"point tried failed\" data-nr=\"209\"", at + 1))
+      ++crosses;
+    EXPECT_EQ(crosses, 2u);
+    std::size_t failedRays = 0;
+    for (std::size_t at = drawing.find("<line class=\"ray failed\""); at != std::string::npos;
+         at = drawing.find("<line class=\"ray failed\"", at + 1))
+      ++failedRays;
+    EXPECT_EQ(failedRays, 4u);
+    EXPECT_NE(drawing.find("<line class=\"ray weak\""), std::string::npos);
+    // The weak point drawn as such; the failed row nowhere in the drawing.
+    EXPECT_NE(drawing.find("<circle class=\"point new weak\" data-nr=\"205\""), std::string::npos);
+    EXPECT_EQ(drawing.find("&lt;x&amp;y&gt;"), std::string::npos);
+  }
+}
+
 // ---- The overview of a long run ----
 
 // The report is written as it goes, so the overview comes after the sections, and it
@@ -906,11 +968,11 @@ TEST_P(HtmlReportOverview, DrawsTheFirstPointsWithinItsBound) {
                             std::to_string(OVERVIEW_MOST) +
                             " points and stations; every point has its section above.</p>";
   EXPECT_EQ(overview.find(words) != std::string::npos, c.cut);
-  // Every point and station drawn has its mark; the failed row, without a position,
-  // none.
+  // Every point and station drawn has its mark (a triangle or a dot, not the
+  // legend's symbols); the failed row, without a position, none.
   std::size_t marks = 0;
-  for (std::size_t at = overview.find("<circle "); at != std::string::npos;
-       at = overview.find("<circle ", at + 1))
+  for (std::size_t at = overview.find(" class=\"point "); at != std::string::npos;
+       at = overview.find(" class=\"point ", at + 1))
     ++marks;
   EXPECT_EQ(marks, OVERVIEW_MOST - 1);
 
@@ -924,6 +986,28 @@ TEST_P(HtmlReportOverview, DrawsTheFirstPointsWithinItsBound) {
                : document.substr(at + mark.size(),
                                  document.find('"', at + mark.size()) - at - mark.size());
   };
+  // Where the copies crowd, a point whose number found no room is named beside the
+  // drawing instead: every point drawn has its number in one place or the other.
+  const std::size_t svgEnd = overview.find("</svg>");
+  ASSERT_NE(svgEnd, std::string::npos);
+  const std::string drawing = overview.substr(0, svgEnd), beside = overview.substr(svgEnd);
+  const std::string listMark = "<p class=\"report-overview-unlabelled\">";
+  const std::size_t listAt = beside.find(listMark);
+  ASSERT_NE(listAt, std::string::npos);
+  std::string unlabelled = beside.substr(listAt + listMark.size());
+  unlabelled = ", " + unlabelled.substr(0, unlabelled.find("</p>")) + ",";
+  std::size_t named = 0, listed = 0;
+  for (std::size_t i = 1; i <= std::min(c.copies, OVERVIEW_MOST - 6); ++i) {
+    const std::string nr = "copy-" + std::to_string(i);
+    const bool labelled = drawing.find(">" + nr + "</text>") != std::string::npos;
+    const bool inList = unlabelled.find(", " + nr + ",") != std::string::npos;
+    EXPECT_NE(labelled, inList) << nr;
+    named += labelled;
+    listed += inList;
+  }
+  EXPECT_GT(named, 0u);
+  EXPECT_GT(listed, 0u);
+
   report.entries.back().point.xP += 20000;
   const std::string wider = document();
   ASSERT_FALSE(scale(html).empty());

@@ -72,9 +72,11 @@ int main(int argc, char** argv) {
     control.kind = OverviewKind::Control;
     point.point = {c.nr, 10, 20};
     point.status = c.status;
-    point.reason = c.reason;
     point.hasPosition = c.status != PointStatus::Failed;
-    write(folder, std::string(c.name) + "_overview", c.nr, renderOverview({control, point}));
+    // A failed point shows where each of its bases put it.
+    if (!point.hasPosition) point.tried = {{10, 20}, {10.5, 20.5}};
+    write(folder, std::string(c.name) + "_overview", c.nr,
+          renderOverview({control, point}, {{{0, 0}, {10, 20}, c.status}}).svg);
   }
   return 0;
 }

@@ -60,14 +60,12 @@ SketchDetermination triangle(SketchPoint a, SketchPoint b, double xP, double yP)
 }
 
 OverviewPoint overviewPoint(const std::string& nr, double x, double y, OverviewKind kind,
-                            PointStatus status = PointStatus::Good, bool hasPosition = true,
-                            const std::string& reason = "") {
+                            PointStatus status = PointStatus::Good, bool hasPosition = true) {
   OverviewPoint p;
   p.point = {nr, x, y};
   p.kind = kind;
   p.status = status;
   p.hasPosition = hasPosition;
-  p.reason = reason;
   return p;
 }
 
@@ -110,11 +108,35 @@ const Element& only(const Rendered& r, const std::string& cls, const std::string
   return *found.front();
 }
 
+// A text's words: its own and those of its lines (<tspan>), a blank between lines.
+std::string textOf(const Element& e) {
+  std::string text = e.text;
+  for (const Element& line : e.children) {
+    if (!text.empty()) text += ' ';
+    text += textOf(line);
+  }
+  return text;
+}
+
 struct Page {
   double left, down;
 };
-Page centre(const Element& circle) {
-  return {number(circle.get("cx")), number(circle.get("cy"))};
+// A mark's centre: a circle's, or the centroid of a known point's triangle.
+Page centre(const Element& mark) {
+  if (mark.name == "polygon") {
+    std::istringstream in(mark.get("points"));
+    double left = 0, down = 0, x, y;
+    char comma;
+    int corners = 0;
+    while (in >> x >> comma >> y) {
+      left += x;
+      down += y;
+      ++corners;
+    }
+    EXPECT_EQ(corners, 3) << mark.get("points");
+    return {left / corners, down / corners};
+  }
+  return {number(mark.get("cx")), number(mark.get("cy"))};
 }
 
 bool isRoundLength(double v) {
@@ -340,7 +362,7 @@ TEST_F(SketchTest, EllipseAxesAndBearingFollowTheFigures) {
       EXPECT_NEAR(number(e.get("cx")), p.left, PX_TOLERANCE);
       EXPECT_NEAR(number(e.get("cy")), p.down, PX_TOLERANCE);
       // The magnification as the drawing states it.
-      const std::string& label = only(r, "ellipse-label", "text").text;
+      const std::string label = textOf(only(r, "ellipse-label", "text"));
       ASSERT_EQ(label.rfind("ellipse x ", 0), 0u) << label;
       double magnification = number(label.substr(10, label.find(' ', 10) - 10));
       EXPECT_TRUE(isRoundLength(magnification)) << magnification;
@@ -412,7 +434,7 @@ TEST_F(SketchTest, NonFiniteInputLeavesOnlyFiniteNumbers) {
     std::vector<OverviewPoint> overview = {overviewPoint("1", c.a.x, c.a.y, OverviewKind::Control),
                                            overviewPoint("P", c.xP, c.yP, OverviewKind::New)};
     for (const std::string& svg :
-         {sketch::renderIntersection(in), sketch::renderOverview(overview)}) {
+         {sketch::renderIntersection(in), sketch::renderOverview(overview).svg}) {
       Rendered r = render(svg);
       for (const Element* e : r.all) {
         for (const char* key : {"x", "y", "cx", "cy", "x1", "y1", "x2", "y2", "rx", "ry"}) {
@@ -449,14 +471,17 @@ TEST_F(SketchTest, NumbersAndReasonsAreEscaped) {
     EXPECT_EQ(only(r, "point-b", "text").text, c.b);
     EXPECT_EQ(only(r, "point-p", "circle").get("data-nr"), c.p);
     EXPECT_EQ(only(r, "point-p", "text").text, c.p);
-    EXPECT_EQ(only(r, "reason", "text").text, std::string(c.p) + ": " + c.reason);
+    EXPECT_EQ(textOf(only(r, "reason", "text")), std::string(c.p) + ": " + c.reason);
 
     std::vector<OverviewPoint> overview = {
         overviewPoint(c.a, 0, 0, OverviewKind::Control),
-        overviewPoint(c.p, 5, 5, OverviewKind::New, PointStatus::Weak, true, c.reason)};
-    Rendered o = render(sketch::renderOverview(overview));
-    EXPECT_EQ(only(o, "new", "circle").get("data-nr"), c.p);
-    EXPECT_EQ(only(o, "reason", "text").text, std::string(c.p) + ": " + c.reason);
+        overviewPoint(c.p, 5, 5, OverviewKind::New, PointStatus::Weak, true)};
+    Rendered o = render(sketch::renderOverview(overview).svg);
+    // The marks (class point; the legend's symbols are not).
+    EXPECT_EQ(only(o, "point", "circle").get("data-nr"), c.p);
+    EXPECT_EQ(only(o, "new", "text").text, c.p);
+    EXPECT_EQ(only(o, "point", "polygon").get("data-nr"), c.a);
+    EXPECT_EQ(only(o, "control", "text").text, c.a);
   }
 }
 
@@ -498,7 +523,7 @@ TEST_F(SketchTest, WeakAndFailedPointsShowTheirStyleAndReason) {
     const Element& reason = only(r, "reason", "text");
     EXPECT_TRUE(reason.hasClass(c.cls));
     EXPECT_EQ(reason.get("data-nr"), "9");
-    EXPECT_NE(reason.text.find(c.reason), std::string::npos) << reason.text;
+    EXPECT_NE(textOf(reason).find(c.reason), std::string::npos) << textOf(reason);
     if (c.status == PointStatus::Weak) {
       // Still drawn where it is, in the weak style.
       EXPECT_TRUE(only(r, "point-p", "circle").hasClass("weak"));
@@ -567,7 +592,7 @@ TEST_F(SketchTest, CheckedPointShowsEveryDeterminationAndTheMean) {
   EXPECT_TRUE(failedReason.hasClass("failed"));
   EXPECT_EQ(failedReason.text, "rays do not intersect");
   EXPECT_TRUE(only(r, "reason", "text").hasClass("weak"));
-  EXPECT_NE(only(r, "reason", "text").text.find("check difference 72.1 mm"), std::string::npos);
+  EXPECT_NE(textOf(only(r, "reason", "text")).find("check difference 72.1 mm"), std::string::npos);
   // Labels tell the determinations apart.
   std::vector<std::string> labels;
   for (const Element* e : withClass(r, "determination", "text")) labels.push_back(e->text);
@@ -576,66 +601,137 @@ TEST_F(SketchTest, CheckedPointShowsEveryDeterminationAndTheMean) {
 
 // --- The overview of a run ---
 
+// Each kind of point in its own symbol at its place: a known point a triangle, a new
+// one a dot, a weak one a ring, a failed one a cross at each place a base gave it
+// (none at all without such places: the caller lists it); rays from the stations;
+// a legend naming exactly the symbols drawn.
+struct OverviewCase {
+  const char* name;
+  std::vector<OverviewPoint> points;
+  std::vector<sketch::OverviewRay> rays;
+  std::vector<std::string> legend;
+};
+
+OverviewPoint triedPoint(const std::string& nr, std::vector<sketch::SketchPlace> tried) {
+  OverviewPoint p = overviewPoint(nr, 0, 0, OverviewKind::New, PointStatus::Failed, false);
+  p.tried = std::move(tried);
+  return p;
+}
+
 TEST_F(SketchTest, OverviewShowsEveryPointAtItsPlace) {
-  const std::vector<OverviewPoint> cases[] = {
-      {overviewPoint("1", 1000, 2000, OverviewKind::Control),
-       overviewPoint("2", 1000, 2600, OverviewKind::Control),
-       overviewPoint("3", 1400, 2300, OverviewKind::Control),
-       overviewPoint("10", 1200, 2250, OverviewKind::New),
-       overviewPoint("11", 1350, 2500, OverviewKind::New, PointStatus::Weak, true,
-                     "weak: angle at P 20.0000"),
-       overviewPoint("12", 0, 0, OverviewKind::New, PointStatus::Failed, false,
-                     "rays are parallel")},
+  const sketch::OverviewWords words;
+  const OverviewCase cases[] = {
+      {"every kind",
+       {overviewPoint("1", 1000, 2000, OverviewKind::Control),
+        overviewPoint("2", 1000, 2600, OverviewKind::Control),
+        overviewPoint("3", 1400, 2300, OverviewKind::Control),
+        overviewPoint("10", 1200, 2250, OverviewKind::New),
+        overviewPoint("11", 1350, 2500, OverviewKind::New, PointStatus::Weak, true),
+        overviewPoint("12", 0, 0, OverviewKind::New, PointStatus::Failed, false),
+        triedPoint("13", {{1100, 2400}, {1104, 2397}})},
+       {{{1000, 2000}, {1200, 2250}, PointStatus::Good},
+        {{1000, 2600}, {1200, 2250}, PointStatus::Good},
+        {{1400, 2300}, {1350, 2500}, PointStatus::Weak},
+        {{1000, 2600}, {1100, 2400}, PointStatus::Failed}},
+       {words.known, words.fresh, words.weak, words.failed, words.ray}},
       // One point alone: no extent, the page still has a finite scale.
-      {overviewPoint("5", 5431200.5, 7480100.25, OverviewKind::Control)},
+      {"one known point",
+       {overviewPoint("5", 5431200.5, 7480100.25, OverviewKind::Control)},
+       {},
+       {words.known}},
       // Points on one north-south line.
-      {overviewPoint("1", 0, 0, OverviewKind::Control),
-       overviewPoint("2", 250, 0, OverviewKind::New)},
+      {"a line",
+       {overviewPoint("1", 0, 0, OverviewKind::Control),
+        overviewPoint("2", 250, 0, OverviewKind::New)},
+       {{{0, 0}, {250, 0}, PointStatus::Good}},
+       {words.known, words.fresh, words.ray}},
   };
-  for (const auto& points : cases) {
-    SCOPED_TRACE(points.front().point.nr + " and " + std::to_string(points.size() - 1) + " more");
-    Rendered r = render(sketch::renderOverview(points));
+  for (const OverviewCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sketch::OverviewDrawing drawing = sketch::renderOverview(c.points, c.rays);
+    EXPECT_TRUE(drawing.unlabelled.empty());
+    Rendered r = render(drawing.svg);
     double scale = number(only(r, "overview", "g").get("data-scale"));
     EXPECT_GT(scale, 0);
     expectCommonParts(r, scale);
+    // The page place of a point in metres, from the first point drawn.
     const Element* firstMark = nullptr;
-    const OverviewPoint* firstPoint = nullptr;
-    for (const OverviewPoint& p : points) {
-      std::vector<const Element*> marks;
-      for (const Element* e : withClass(r, "point", "circle")) {
-        if (e->get("data-nr") == p.point.nr) marks.push_back(e);
+    sketch::SketchPlace firstPlace;
+    const auto expectAt = [&](const Element& mark, sketch::SketchPlace place) {
+      if (firstMark == nullptr) {
+        firstMark = &mark;
+        firstPlace = place;
       }
-      if (!p.hasPosition) {
+      Page m = centre(mark), f = centre(*firstMark);
+      EXPECT_NEAR(m.left - f.left, (place.y - firstPlace.y) * scale,
+                  0.05 + 1e-3 * std::fabs(m.left - f.left));
+      EXPECT_NEAR(f.down - m.down, (place.x - firstPlace.x) * scale,
+                  0.05 + 1e-3 * std::fabs(m.down - f.down));
+      EXPECT_GE(m.left, 0);
+      EXPECT_LE(m.left, sketch::PAGE_WIDTH);
+      EXPECT_GE(m.down, 0);
+      EXPECT_LE(m.down, sketch::PAGE_HEIGHT);
+    };
+    for (const OverviewPoint& p : c.points) {
+      SCOPED_TRACE(p.point.nr);
+      std::vector<const Element*> marks, labels;
+      for (const Element* e : r.all) {
+        if (!e->has("data-nr") || e->get("data-nr") != p.point.nr) continue;
+        (e->name == "text" ? labels : marks).push_back(e);
+      }
+      if (!p.hasPosition && p.tried.empty()) {
         EXPECT_TRUE(marks.empty());
-      } else {
-        ASSERT_EQ(marks.size(), 1u) << p.point.nr;
-        EXPECT_TRUE(marks[0]->hasClass(p.kind == OverviewKind::Control ? "control" : "new"));
-        if (firstMark == nullptr) {
-          firstMark = marks[0];
-          firstPoint = &p;
-        }
-        Page m = centre(*marks[0]), f = centre(*firstMark);
-        EXPECT_NEAR(m.left - f.left, (p.point.y - firstPoint->point.y) * scale,
-                    0.05 + 1e-3 * std::fabs(m.left - f.left));
-        EXPECT_NEAR(f.down - m.down, (p.point.x - firstPoint->point.x) * scale,
-                    0.05 + 1e-3 * std::fabs(m.down - f.down));
-        EXPECT_GE(m.left, 0);
-        EXPECT_LE(m.left, sketch::PAGE_WIDTH);
-        EXPECT_GE(m.down, 0);
-        EXPECT_LE(m.down, sketch::PAGE_HEIGHT);
+        EXPECT_TRUE(labels.empty());
+        continue;
       }
-      if (p.status != PointStatus::Good) {
-        bool found = false;
-        for (const Element* e : withClass(r, "reason", "text")) {
-          if (e->get("data-nr") == p.point.nr) {
-            found = true;
-            EXPECT_EQ(e->text, p.point.nr + ": " + p.reason);
-            EXPECT_TRUE(e->hasClass(p.status == PointStatus::Weak ? "weak" : "failed"));
-          }
+      ASSERT_EQ(labels.size(), 1u);
+      EXPECT_EQ(labels[0]->text, p.point.nr);
+      if (!p.hasPosition) {
+        ASSERT_EQ(marks.size(), p.tried.size());
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+          EXPECT_EQ(marks[i]->name, "path");
+          EXPECT_TRUE(marks[i]->hasClass("tried"));
+          EXPECT_TRUE(marks[i]->hasClass("failed"));
+          // The cross's two strokes meet at the place.
+          std::istringstream d(marks[i]->get("d"));
+          std::string m, l;
+          double x1, y1, x2, y2;
+          d >> m >> x1 >> y1 >> l >> x2 >> y2;
+          Element dot;
+          dot.name = "circle";
+          dot.attributes = {{"cx", std::to_string((x1 + x2) / 2)},
+                            {"cy", std::to_string((y1 + y2) / 2)}};
+          expectAt(dot, p.tried[i]);
         }
-        EXPECT_TRUE(found) << p.point.nr;
+        continue;
       }
+      ASSERT_EQ(marks.size(), 1u);
+      const bool known = p.kind == OverviewKind::Control;
+      EXPECT_EQ(marks[0]->name, known ? "polygon" : "circle");
+      EXPECT_TRUE(marks[0]->hasClass(known ? "control" : "new"));
+      EXPECT_EQ(marks[0]->hasClass("weak"), p.status == PointStatus::Weak);
+      expectAt(*marks[0], {p.point.x, p.point.y});
     }
+    // Each ray from its station's place to its point's, in the point's status.
+    const auto rayLines = withClass(r, "ray", "line");
+    std::vector<const Element*> drawnRays;
+    for (const Element* e : rayLines) {
+      if (!e->hasClass("legend-symbol")) drawnRays.push_back(e);
+    }
+    ASSERT_EQ(drawnRays.size(), c.rays.size());
+    for (std::size_t i = 0; i < c.rays.size(); ++i) {
+      const Element& line = *drawnRays[i];
+      Element from, to;
+      from.attributes = {{"cx", line.get("x1")}, {"cy", line.get("y1")}};
+      to.attributes = {{"cx", line.get("x2")}, {"cy", line.get("y2")}};
+      expectAt(from, c.rays[i].from);
+      expectAt(to, c.rays[i].to);
+      EXPECT_EQ(line.hasClass("weak"), c.rays[i].status == PointStatus::Weak);
+      EXPECT_EQ(line.hasClass("failed"), c.rays[i].status == PointStatus::Failed);
+    }
+    std::vector<std::string> legend;
+    for (const Element* e : withClass(r, "legend", "text")) legend.push_back(e->text);
+    EXPECT_EQ(legend, c.legend);
   }
 }
 

@@ -163,6 +163,17 @@ constexpr CatalogueEntry CATALOGUE[] = {
      "above.",
      "Szkic pokazuje tylko pierwsze {} punkt\u00f3w i stanowisk; ka\u017cdy punkt ma swoj\u0105 "
      "cz\u0119\u015b\u0107 powy\u017cej."},
+    // The overview's legend, and the lists beside it.
+    {TextCode::LegendKnownPoint, "known point", "punkt nawi\u0105zania"},
+    {TextCode::LegendNewPoint, "new point", "punkt wyznaczany"},
+    {TextCode::LegendWeakPoint, "weak point", "punkt s\u0142aby"},
+    {TextCode::LegendFailedPoint, "failed point, as each base gave it",
+     "punkt nieudany, wg ka\u017cdej bazy"},
+    {TextCode::LegendRay, "ray", "celowa"},
+    {TextCode::OverviewFailedRows, "Failed", "Nieudane"},
+    {TextCode::OverviewWeakPoints, "Weak", "S\u0142abe"},
+    {TextCode::OverviewUnlabelled, "Drawn without their numbers (no room in the drawing)",
+     "Bez numeru na szkicu (brak miejsca)"},
     // The end of a report written to standard output by a run that broke off.
     {TextCode::ReportIncomplete, "Incomplete report", "Raport niekompletny"},
     {TextCode::ReportBrokeOff,

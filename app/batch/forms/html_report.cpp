@@ -19,10 +19,9 @@ namespace batch {
 
 namespace {
 
-// The sheet: A4 with its margins, each point's section kept on one page, the
-// sketches sized so that a section with a few determinations fits twice on a page.
-// Its class names keep clear of the sketches' own style sheet (.point, .weak,
-// .failed, ...), which applies to the whole document.
+// The sheet: A4 with its margins, each point's section kept on one page. The
+// sketches style themselves (their sheets hold to their own svg), and are sized
+// here as their texts were made for (see sketchSizes).
 constexpr char STYLE[] =
     "@page { size: A4; margin: 15mm 14mm; }\n"
     "html { font-family: sans-serif; font-size: 9.5pt; color: #000; background: #fff; }\n"
@@ -44,13 +43,28 @@ constexpr char STYLE[] =
     ".report-head td { font-weight: bold; }\n"
     "section { break-inside: avoid; page-break-inside: avoid; margin: 0 0 6mm; }\n"
     ".report-body { display: flex; gap: 6mm; align-items: flex-start; }\n"
-    ".report-sketch svg { width: 72mm; height: 72mm; display: block; }\n"
-    ".report-overview svg { width: 150mm; height: 150mm; display: block; }\n"
-    // The sketches' scale bar and north arrow share their line's class with their
-    // label, whose stroke would blur it in print.
-    "svg text.scale-bar, svg text.north-arrow { stroke: none; }\n"
+    // The overview with the lists of what it does not show beside it.
+    ".report-overview-body { display: flex; gap: 5mm; align-items: flex-start; }\n"
+    ".report-overview-body > svg { flex: none; }\n"
+    ".report-overview-side { flex: 1; font-size: 8.5pt; }\n"
+    ".report-overview-side h3 { font-size: 9.5pt; margin: 0 0 1mm; }\n"
+    ".report-overview-side ul { margin: 0 0 3mm; padding-left: 4mm; }\n"
     ".status-weak h2, .status-weak .report-status { color: #a50; }\n"
     ".status-failed h2, .status-failed .report-status { color: #b00; }\n";
+
+// The sketches' printed widths: those their texts' sizes were chosen for, so that
+// the smallest prints 2 mm high (see sketch/frame.h).
+std::string sketchSizes() {
+  const std::string sketch = std::to_string(sketch::INTERSECTION_PRINT_MM) + "mm";
+  const std::string overview = std::to_string(sketch::OVERVIEW_PRINT_MM) + "mm";
+  return ".report-sketch svg { width: " + sketch + "; height: " + sketch +
+         "; display: block; }\n.report-overview svg { width: " + overview +
+         "; height: " + overview + "; display: block; }\n";
+}
+
+// The most rays the overview draws (and failed points' tried places, each with its
+// two): a few for each of its points.
+constexpr std::size_t OVERVIEW_RAYS_MOST = 4 * OVERVIEW_MOST;
 
 // A station of the overview: by its name when the rows give one (the name's
 // beginning with a hash of the whole, so that a long name costs no more than a
@@ -72,6 +86,8 @@ struct HtmlReportWriter::State {
   }
   HtmlReport report;
   std::vector<sketch::OverviewPoint> stations, points;
+  std::vector<std::string> reasons;  // each point's weak or failed reason, for the lists
+  std::vector<sketch::OverviewRay> rays;
   std::vector<NameKey> stationNames;  // each station's, empty for an unnamed one
   std::set<StationKey> stationKeys;
   // The computed points drawn: a station of the same name is drawn as one of them.
@@ -446,20 +462,51 @@ void Document::remember(const ReportEntry& entry) {
   sketch::OverviewPoint point;
   point.kind = sketch::OverviewKind::New;
   point.point.nr = visible(entry.nr);
+  std::string reason;
+  // Each station's ray to the point once, within OVERVIEW_RAYS_MOST.
+  std::set<std::pair<double, double>> rayFrom;
+  const auto ray = [&](double x, double y, sketch::SketchPlace to, sketch::PointStatus status) {
+    if (!rayFrom.insert({x, y}).second) return;
+    if (kept.rays.size() >= OVERVIEW_RAYS_MOST) {
+      kept.cut = true;
+      return;
+    }
+    kept.rays.push_back({{x, y}, to, status});
+  };
   if (entry.failed) {
     point.status = sketch::PointStatus::Failed;
     point.hasPosition = false;
-    point.reason = inLanguage(entry.reason);
+    reason = inLanguage(entry.reason);
+    // A check that failed: where each base put the point.
+    for (const Determination& d : entry.determinations) {
+      if (!d.ok || !std::isfinite(d.data.xP) || !std::isfinite(d.data.yP)) continue;
+      if (kept.rays.size() + 2 > OVERVIEW_RAYS_MOST) {
+        kept.cut = true;
+        break;
+      }
+      const sketch::SketchPlace tried{d.data.xP, d.data.yP};
+      kept.take(tried.x, tried.y);
+      point.tried.push_back(tried);
+      rayFrom.clear();
+      ray(d.data.xA, d.data.yA, tried, point.status);
+      ray(d.data.xB, d.data.yB, tried, point.status);
+    }
   } else {
     kept.newNames.insert(nameKey(entry.nr));
     point.point.x = entry.point.xP;
     point.point.y = entry.point.yP;
     if (!entry.point.weak.empty()) {
       point.status = sketch::PointStatus::Weak;
-      point.reason = inLanguage(entry.point.weak);
+      reason = inLanguage(entry.point.weak);
+    }
+    const sketch::SketchPlace at{entry.point.xP, entry.point.yP};
+    for (const Determination& d : entry.determinations) {
+      ray(d.data.xA, d.data.yA, at, point.status);
+      ray(d.data.xB, d.data.yB, at, point.status);
     }
   }
   kept.points.push_back(std::move(point));
+  kept.reasons.push_back(std::move(reason));
 }
 
 void Document::overview() {
@@ -476,7 +523,42 @@ void Document::overview() {
   std::vector<sketch::PlaneXY> corners;
   if (state_.cut && state_.xMin <= state_.xMax)
     corners = {{state_.xMin, state_.yMin}, {state_.xMax, state_.yMax}};
-  embed(sketch::renderOverview(points, corners));
+  const auto raw = [&](TextCode code) { return textTemplate(code, report_.language); };
+  const sketch::OverviewWords words{raw(TextCode::LegendKnownPoint), raw(TextCode::LegendNewPoint),
+                                    raw(TextCode::LegendWeakPoint),
+                                    raw(TextCode::LegendFailedPoint), raw(TextCode::LegendRay)};
+  const sketch::OverviewDrawing drawing =
+      sketch::renderOverview(points, state_.rays, corners, words);
+  out_ += "<div class=\"report-overview-body\">\n";
+  embed(drawing.svg);
+  // Beside the drawing: the failed points with their reasons, the weak ones with
+  // theirs, and the points whose numbers found no room in it.
+  std::string side;
+  for (const sketch::PointStatus status :
+       {sketch::PointStatus::Failed, sketch::PointStatus::Weak}) {
+    std::string items;
+    for (std::size_t i = 0; i < state_.points.size(); ++i) {
+      if (state_.points[i].status != status) continue;
+      const std::string nr = htmlText(state_.points[i].point.nr);
+      items += "<li data-nr=\"" + nr + "\">" + nr + ": " + htmlText(state_.reasons[i]) + "</li>\n";
+    }
+    if (items.empty()) continue;
+    const bool failed = status == sketch::PointStatus::Failed;
+    side += "<h3>" + word(failed ? TextCode::OverviewFailedRows : TextCode::OverviewWeakPoints) +
+            "</h3>\n<ul class=\"" + (failed ? "report-overview-failed" : "report-overview-weak") +
+            "\">\n" + items + "</ul>\n";
+  }
+  if (!drawing.unlabelled.empty()) {
+    side += "<h3>" + word(TextCode::OverviewUnlabelled) +
+            "</h3>\n<p class=\"report-overview-unlabelled\">";
+    for (std::size_t i = 0; i < drawing.unlabelled.size(); ++i) {
+      if (i > 0) side += ", ";
+      side += htmlText(drawing.unlabelled[i]);
+    }
+    side += "</p>\n";
+  }
+  if (!side.empty()) out_ += "<div class=\"report-overview-side\">\n" + side + "</div>\n";
+  out_ += "</div>\n";
   if (state_.cut) {
     out_ += "<p class=\"report-overview-cut\">";
     out_ += htmlText(inLanguage(Text(TextCode::OverviewShowsFirst, std::to_string(OVERVIEW_MOST))));
@@ -691,6 +773,7 @@ void Document::start() {
   if (!report_.title.empty()) out_ += " \u2013 " + htmlText(report_.title);
   out_ += "</title>\n<style>\n";
   out_ += STYLE;
+  out_ += sketchSizes();
   out_ += "</style>\n</head>\n<body>\n";
   heading();
   settings();
