@@ -86,7 +86,7 @@ Box drawNorthArrow(SvgWriter& svg, double fontSize) {
           baseline + DESCENT_EM * fontSize};
 }
 
-Box drawScaleBar(SvgWriter& svg, const Frame& frame, double fontSize) {
+Box drawScaleBar(SvgWriter& svg, const Frame& frame, double fontSize, char decimalMark) {
   const double left = 20, down = PAGE_HEIGHT - 16;
   double metres = roundLengthBelow((PAGE_WIDTH / 4) / frame.scale());
   // Only an extent of a few subnormal metres has no length to show.
@@ -97,10 +97,12 @@ Box drawScaleBar(SvgWriter& svg, const Frame& frame, double fontSize) {
   svg.empty("line", attr("class", "scale-bar") + attr("x1", left) + attr("y1", down) +
                         attr("x2", left + length) + attr("y2", down));
   const double baseline = down - 6 - DESCENT_EM * fontSize;
-  svg.withText("text", attr("class", "scale-bar") + attr("x", left) + attr("y", baseline),
-               label + " m");
+  // The attribute keeps the decimal point for a reader that measures; the text is
+  // the reader's.
+  const std::string shown = withDecimalMark(label, decimalMark) + " m";
+  svg.withText("text", attr("class", "scale-bar") + attr("x", left) + attr("y", baseline), shown);
   svg.close("g");
-  const Box text = textBox(left, baseline, label + " m", fontSize);
+  const Box text = textBox(left, baseline, shown, fontSize);
   return {left, text.top, std::max(left + length, text.right), down + 2};
 }
 

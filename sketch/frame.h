@@ -68,6 +68,6 @@ Box drawNorthArrow(SvgWriter& svg, double fontSize);
 // A scale bar of a round length near a quarter of the page, bottom left, labelled
 // with its length in metres in letters of `fontSize`; the box it takes, an empty
 // one at the corner when there is no length to show.
-Box drawScaleBar(SvgWriter& svg, const Frame& frame, double fontSize);
+Box drawScaleBar(SvgWriter& svg, const Frame& frame, double fontSize, char decimalMark = '.');
 
 }  // namespace sketch

@@ -152,7 +152,7 @@ std::string renderIntersection(const IntersectionInput& input) {
   LabelPlacer placer({EDGE, EDGE, PAGE_WIDTH - EDGE, PAGE_HEIGHT - EDGE}, FONT, GAP);
   // The corners' furniture first: the labels keep clear of it.
   placer.block(drawNorthArrow(svg, FONT));
-  placer.block(drawScaleBar(svg, frame, FONT));
+  placer.block(drawScaleBar(svg, frame, FONT, input.decimalMark));
 
   // The reason along the top, in as many lines as it takes beside the north arrow.
   std::vector<std::string> reasonLines;
@@ -172,8 +172,11 @@ std::string renderIntersection(const IntersectionInput& input) {
   std::vector<std::string> ellipseLines;
   const double ellipseBaseline = PAGE_HEIGHT - EDGE - DESCENT_EM * FONT - LINE_HEIGHT;
   if (ellipse) {
-    ellipseLines = {input.ellipseWord + " x " + roundLengthText(magnification),
-                    "(a = " + figure(e.aMm, 1) + " mm, b = " + figure(e.bMm, 1) + " mm)"};
+    const char mark = input.decimalMark;
+    ellipseLines = {
+        input.ellipseWord + " x " + withDecimalMark(roundLengthText(magnification), mark),
+        "(a = " + withDecimalMark(figure(e.aMm, 1), mark) +
+            " mm, b = " + withDecimalMark(figure(e.bMm, 1), mark) + " mm)"};
     for (std::size_t i = 0; i < ellipseLines.size(); ++i) {
       placer.block(textBox(PAGE_WIDTH - EDGE,
                            ellipseBaseline + static_cast<double>(i) * LINE_HEIGHT, ellipseLines[i],

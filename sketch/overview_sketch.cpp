@@ -119,7 +119,7 @@ OverviewDrawing renderOverview(const std::vector<OverviewPoint>& points,
   SvgWriter svg(PAGE_WIDTH, PAGE_HEIGHT, "overview", sheet());
   LabelPlacer placer({EDGE, EDGE, PAGE_WIDTH - EDGE, PAGE_HEIGHT - EDGE}, FONT, GAP);
   placer.block(drawNorthArrow(svg, FONT));
-  placer.block(drawScaleBar(svg, frame, FONT));
+  placer.block(drawScaleBar(svg, frame, FONT, words.decimalMark));
 
   svg.open("g", attr("class", "overview") + attr("data-scale", scaleText(frame.scale())));
   // The rays underneath the marks, each once.

@@ -69,6 +69,9 @@ struct IntersectionInput {
   SketchEllipse ellipse;
   // The word before the ellipse's magnification, in the caller's language.
   std::string ellipseWord = "ellipse";
+  // The decimal mark of the sketch's own figures (scale bar, ellipse), as the
+  // caller's language writes it; the angles' texts come written already.
+  char decimalMark = '.';
 };
 
 // A point of the overview of a whole run.
@@ -100,6 +103,7 @@ struct OverviewWords {
   std::string weak = "weak point";
   std::string failed = "failed point, as each base gave it";
   std::string ray = "ray";
+  char decimalMark = '.';  // the scale bar's, as the caller's language writes it
 };
 
 }  // namespace sketch

@@ -54,6 +54,12 @@ std::string figure(double value, int decimals) {
   return std::string(trimmedText(realToText(value, 0, decimals)));
 }
 
+std::string withDecimalMark(std::string text, char mark) {
+  for (char& c : text)
+    if (c == '.') c = mark;
+  return text;
+}
+
 std::string attr(std::string_view key, std::string_view value) {
   std::string out = " ";
   out += key;

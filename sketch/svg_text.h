@@ -26,6 +26,10 @@ std::string scaleText(double pxPerMetre);
 // A survey figure as the console prints it (the project's number text), trimmed.
 std::string figure(double value, int decimals);
 
+// `text` with each decimal point written as `mark`: a Polish report's sketches write
+// their figures with the decimal comma of its tables.
+std::string withDecimalMark(std::string text, char mark);
+
 // A sketch's style sheet: the common rules for its texts (sans-serif of
 // `fontSize` px, never stroked) and the `rules` of its own ("line.ray{stroke:...}"),
 // each limited to the svg whose root has the class `kind`.

@@ -789,6 +789,18 @@ TEST_F(HtmlReportTest, FiguresWrittenAsTheLanguageWritesThem) {
     EXPECT_NE(section(text, "208").find(language == Language::Polish ? "50,0 mm" : "50.0 mm"),
               std::string_view::npos);
     EXPECT_NE(section(text, "209").find(": 1.5<"), std::string_view::npos);
+    // The sketches' own figures too: an angle's label and the ellipse's axes.
+    const std::size_t svg = html.find("<svg");
+    ASSERT_NE(svg, std::string::npos);
+    const std::string sketch = html.substr(svg, html.find("</svg>", svg) - svg);
+    const std::string angle = std::string("46") + mark + "5841 gon";
+    EXPECT_NE(sketch.find(angle), std::string::npos) << angle;
+    const std::size_t axes = sketch.find("(a = ");
+    ASSERT_NE(axes, std::string::npos);
+    std::string line = sketch.substr(axes, sketch.find('<', axes) - axes);
+    line.erase(line.find(" mm, b = "), 9);  // the comma between the axes is no mark
+    EXPECT_NE(line.find(mark), std::string::npos) << line;
+    EXPECT_EQ(line.find(other), std::string::npos) << line;
   }
 }
 

@@ -129,6 +129,7 @@ class Document {
   // A figure's digits (the program's, with a decimal point) as the report's language
   // writes them: a decimal comma in Polish.
   std::string number(std::string digits) const;
+  char decimalMark() const { return report_.language == Language::Polish ? ',' : '.'; }
   // A table's cell holding a figure's digits, split at the decimal mark for the
   // column to align on it; or the report's words (HTML) for a figure not formed.
   void figureCell(const std::string& digits);
@@ -524,9 +525,10 @@ void Document::overview() {
   if (state_.cut && state_.xMin <= state_.xMax)
     corners = {{state_.xMin, state_.yMin}, {state_.xMax, state_.yMax}};
   const auto raw = [&](TextCode code) { return textTemplate(code, report_.language); };
-  const sketch::OverviewWords words{raw(TextCode::LegendKnownPoint), raw(TextCode::LegendNewPoint),
-                                    raw(TextCode::LegendWeakPoint),
-                                    raw(TextCode::LegendFailedPoint), raw(TextCode::LegendRay)};
+  const sketch::OverviewWords words{
+      raw(TextCode::LegendKnownPoint), raw(TextCode::LegendNewPoint),
+      raw(TextCode::LegendWeakPoint),  raw(TextCode::LegendFailedPoint),
+      raw(TextCode::LegendRay),        decimalMark()};
   const sketch::OverviewDrawing drawing =
       sketch::renderOverview(points, state_.rays, corners, words);
   out_ += "<div class=\"report-overview-body\">\n";
@@ -671,9 +673,9 @@ void Document::sketch(const ReportEntry& entry) {
     // In the unit of the report's tables: a sketch in grads beside a table in
     // degrees would mislead.
     const AngleUnit angles = report_.quality.angles;
-    drawn.alphaText = angleText(d.data.alpha, angles) + " " + angleUnit();
-    drawn.betaText = angleText(d.data.beta, angles) + " " + angleUnit();
-    drawn.gammaText = angleText(d.gammaGon, angles) + " " + angleUnit();
+    drawn.alphaText = number(angleText(d.data.alpha, angles)) + " " + angleUnit();
+    drawn.betaText = number(angleText(d.data.beta, angles)) + " " + angleUnit();
+    drawn.gammaText = number(angleText(d.gammaGon, angles)) + " " + angleUnit();
     drawn.ok = true;
     drawn.xP = d.data.xP;
     drawn.yP = d.data.yP;
@@ -692,6 +694,7 @@ void Document::sketch(const ReportEntry& entry) {
     input.ellipse = {point.accuracy.aMm, point.accuracy.bMm, point.accuracy.thetaGon};
     input.ellipseWord = textTemplate(TextCode::Ellipse, report_.language);
   }
+  input.decimalMark = decimalMark();
   // The one svg of the point's section: the page shows it (see entry).
   out_ += "<div class=\"report-sketch\">\n";
   embed(sketch::renderIntersection(input));
