@@ -129,6 +129,8 @@ constexpr Name NAMES[] = {
     {"wys", ColumnName::H},
     {"kod", ColumnName::Code},
     {"code", ColumnName::Code},
+    {"status", ColumnName::Status},
+    {"stan", ColumnName::Status},
 };
 
 constexpr const char* UNIT_WORDS[] = {"m", "g", "gon", "cc", "\xC2\xB0"};

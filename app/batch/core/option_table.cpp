@@ -38,6 +38,11 @@ constexpr OptionWord LANGUAGES[] = {
     {"pl", int(Language::Polish)},
 };
 
+constexpr OptionWord ORDERS[] = {
+    {"input", int(ListOrder::Input)},
+    {"number", int(ListOrder::Number)},
+};
+
 constexpr TextPair FILE_ARGUMENT = {"FILE", "PLIK"};
 
 constexpr OptionEntry OPTIONS[] = {
@@ -95,6 +100,43 @@ constexpr OptionEntry OPTIONS[] = {
         .set = [](Options& o, const OptionValue& v) { o.crs = v.text; },
         .help = {"geojson: the coordinate reference system of X and Y",
                  "geojson: uk\u0142ad odniesienia wsp\u00f3\u0142rz\u0119dnych X i Y"},
+    },
+    {
+        .name = "combined-list",
+        .set = [](Options& o, const OptionValue&) { o.combined = true; },
+        .help = {"with --points: the known points the results use, then the\n"
+                 "new ones, as nr x y h code status (a list --points reads);\n"
+                 "dxf, geojson: the known points drawn beside the new ones",
+                 "z --points: punkty znane u\u017cyte w wynikach, potem nowe,\n"
+                 "jako nr x y h code status (wykaz, kt\u00f3ry czyta --points);\n"
+                 "dxf, geojson: punkty znane obok nowych"},
+    },
+    {
+        .name = "order",
+        .argument = {"ORDER", "KOLEJNO\u015a\u0106"},
+        .kind = ValueKind::Word,
+        .words = ORDERS,
+        .set =
+            [](Options& o, const OptionValue& v) {
+              o.order = ListOrder(v.word);
+              o.hasOrder = true;
+            },
+        .help = {"of --combined-list: input (the default) or number",
+                 "--combined-list: input (domy\u015blnie) lub number (wg numeru)"},
+    },
+    {
+        .name = "scale",
+        .argument = {"N", "N"},
+        .kind = ValueKind::Whole,
+        .low = 1,
+        .high = 1000000,
+        .set =
+            [](Options& o, const OptionValue& v) {
+              o.scale = v.whole;
+              o.hasScale = true;
+            },
+        .help = {"dxf: labels 2 mm high on a plan at 1:N (default 500)",
+                 "dxf: opisy wysoko\u015bci 2 mm na planie 1:N (domy\u015blnie 500)"},
     },
     {
         .name = "decimals",

@@ -71,6 +71,13 @@ bool checkFormOptions(const Options& options, Text& problem) {
   if (options.decimalComma && !table) problem = TextCode::DecimalCommaMisplaced;
   if (!options.columns.empty() && !table) problem = TextCode::ColumnsMisplaced;
   if (!options.crs.empty() && options.format != Format::GeoJson) problem = TextCode::CrsMisplaced;
+  // The combined list names the stations of the rows: inline rows have none.
+  if (options.combined && options.format == Format::Html) problem = TextCode::CombinedMisplaced;
+  if (options.combined && options.pointsFiles.empty()) problem = TextCode::CombinedNeedsPoints;
+  if (options.combined && !options.columns.empty()) problem = TextCode::ColumnsWithCombined;
+  if (options.hasOrder && (!options.combined || !(table || options.format == Format::List)))
+    problem = TextCode::OrderMisplaced;
+  if (options.hasScale && options.format != Format::Dxf) problem = TextCode::ScaleMisplaced;
   return problem.empty();
 }
 

@@ -23,6 +23,11 @@ struct Options {
   bool decimalComma = false;  // CSV and TSV: ';' (CSV) and decimal commas, whatever the input
   std::vector<int> columns;   // CSV and TSV: the table's columns picked, in order
   std::string crs;            // GeoJSON: "EPSG:NNNN", or empty
+  bool combined = false;      // the known points used with the new ones (--combined-list)
+  bool hasOrder = false;      // --order given
+  ListOrder order = ListOrder::Input;
+  bool hasScale = false;  // --scale given
+  int scale = DEFAULT_SCALE;
   Separator separator = Separator::Automatic;
   Encoding encoding = Encoding::Automatic;  // of every input; Automatic: each decides
   QualitySettings quality;

@@ -10,6 +10,7 @@
 
 #include "app/batch/core/output_style.h"
 #include "app/batch/core/point_grouping.h"
+#include "app/batch/core/point_list_line.h"
 #include "app/batch/core/row_compute.h"
 #include "app/batch/forms/html_report.h"
 
@@ -33,9 +34,21 @@ class ResultsForm {
     (void)group;
     failedRow(out, place, nr, reason);
   }
+  // The known points the results use, in the lists' order, told once after the last
+  // point and before the finish when the combined list is asked for (the stations
+  // are known only once every row is read).
+  virtual void knownPoints(std::string& out, const std::vector<const ListedPoint*>& used) {
+    (void)out;
+    (void)used;
+  }
   // After the last point or failed row (or none): whatever the form still owes, the
   // header of an empty table included; `counts` are the run's.
   virtual void finish(std::string& out, const ReportCounts& counts) = 0;
+  // A form whose beginning depends on every record (a drawing's extents, the known
+  // points the combined list puts first) writes it last: the caller holds the text of
+  // the records and the finish, and puts `beginning` before it.
+  virtual bool beginsLast() const { return false; }
+  virtual void beginning(std::string& out) { (void)out; }
   // What ends the text already written when the run breaks off before the finish,
   // for a reader to see that it is incomplete; empty where a form has none (a
   // table's last row is whole and a row never promises the next).
@@ -46,9 +59,10 @@ class ResultsForm {
 // only by the HTML report (whose entries it leaves empty).
 std::unique_ptr<ResultsForm> makeResultsForm(const OutputStyle& style, const HtmlReport& heading);
 
-// The streamed forms' pieces on their own, as the forms themselves write them: the
-// header, a point's or a failed row's record, what goes between two records, and the
-// end (nothing where a form has none).
+// The streamed forms' pieces on their own (the list, the tables and GeoJSON; the
+// drawing and the combined list have forms of their own), as the forms themselves
+// write them: the header, a point's or a failed row's record, what goes between two
+// records, and the end (nothing where a form has none).
 void appendHeader(std::string& out, const OutputStyle& style);
 void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr,
                  const PointResult& point);
