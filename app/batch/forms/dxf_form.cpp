@@ -187,9 +187,9 @@ class DxfForm : public ResultsForm {
     group(out, "30", "0.0");
   }
 
-  // A TEXT whose lower left corner is at (x, y), and the box it covers: each
-  // character taken as wide as the text is high, more than any usual font gives it,
-  // so that the extents hold the label whatever font shows it.
+  // A TEXT whose baseline starts at (x, y), and the box it covers: each character
+  // taken as wide as the text is high and the descenders half as deep, more than a
+  // usual font gives them, so that the extents hold the label whatever font shows it.
   void label(std::string& out, std::string_view onLayer, double x, double y,
              std::string_view text) {
     group(out, "0", "TEXT");
@@ -201,9 +201,10 @@ class DxfForm : public ResultsForm {
     group(out, "30", "0.0");
     group(out, "40", heightText_);
     group(out, "1", dxfText(text));
-    const double west = writtenValue(left), south = writtenValue(bottom);
-    extents_.cover(west, south);
-    extents_.cover(west + height_ * static_cast<double>(shownCharacters(text)), south + height_);
+    // From the descenders, below the baseline, to the capitals' top.
+    const double west = writtenValue(left), baseline = writtenValue(bottom);
+    extents_.cover(west, baseline - height_ / 2);
+    extents_.cover(west + height_ * static_cast<double>(shownCharacters(text)), baseline + height_);
   }
 
   // A point and its labels: the number set off up and to the right of the point, so
