@@ -89,13 +89,6 @@ struct Extents {
   }
 };
 
-// The characters a label shows: a \U+XXXX escape is one.
-std::size_t shownCharacters(std::string_view nr) {
-  std::size_t count = 0;
-  forEachCharacter(nr, [&](std::string_view, bool) { ++count; });
-  return count;
-}
-
 // The value of a coordinate as written (the drawing holds the written digits, and
 // the extents must hold them).
 double writtenValue(std::string_view digits) {
@@ -187,9 +180,11 @@ class DxfForm : public ResultsForm {
     group(out, "30", "0.0");
   }
 
-  // A TEXT whose baseline starts at (x, y), and the box it covers: each character
-  // taken as wide as the text is high and the descenders half as deep, more than a
-  // usual font gives them, so that the extents hold the label whatever font shows it.
+  // A TEXT whose baseline starts at (x, y), and the box it covers: each byte of the
+  // text as written (a control code or \U+XXXX escape at its full length, as a
+  // reader that does not read them shows it) taken as wide as the text is high, and
+  // the descenders half as deep, more than a usual font gives them, so that the
+  // extents hold the label whatever shows it.
   void label(std::string& out, std::string_view onLayer, double x, double y,
              std::string_view text) {
     group(out, "0", "TEXT");
@@ -200,11 +195,12 @@ class DxfForm : public ResultsForm {
     group(out, "20", bottom);
     group(out, "30", "0.0");
     group(out, "40", heightText_);
-    group(out, "1", dxfText(text));
+    const std::string written = dxfText(text);
+    group(out, "1", written);
     // From the descenders, below the baseline, to the capitals' top.
     const double west = writtenValue(left), baseline = writtenValue(bottom);
     extents_.cover(west, baseline - height_ / 2);
-    extents_.cover(west + height_ * static_cast<double>(shownCharacters(text)), baseline + height_);
+    extents_.cover(west + height_ * static_cast<double>(written.size()), baseline + height_);
   }
 
   // A point and its labels: the number set off up and to the right of the point, so
