@@ -130,7 +130,6 @@ constexpr Name NAMES[] = {
     {"kod", ColumnName::Code},
     {"code", ColumnName::Code},
     {"status", ColumnName::Status},
-    {"stan", ColumnName::Status},
 };
 
 constexpr const char* UNIT_WORDS[] = {"m", "g", "gon", "cc", "\xC2\xB0"};
