@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -89,12 +90,37 @@ struct Extents {
   }
 };
 
-// The value of a coordinate as written (the drawing holds the written digits, and
-// the extents must hold them).
-double writtenValue(std::string_view digits) {
-  double value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return value;
+// A label's place, with the decimals of the points: the double rounded to them,
+// the same on every platform. Not the figures' own digits (coordinateText), which
+// cost several times as much: a label's place is no result, and two or three of
+// them a point would slow the drawing by a quarter.
+std::string placeText(double value, int decimals) {
+  static constexpr double POWERS[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double scaled = value * POWERS[decimals];
+  char text[400];
+  if (!(std::fabs(scaled) < 9e15)) {
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, end.ptr);
+  }
+  // Rounded half away from zero.
+  const long long units = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+  unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                           : static_cast<unsigned long long>(units);
+  // The digits from the last one, the point before the decimals.
+  char* const end = text + sizeof text;
+  char* at = end;
+  for (int place = 0; place < decimals; ++place) {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  if (decimals > 0) *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (units < 0) *--at = '-';
+  return std::string(at, end);
 }
 
 class DxfForm : public ResultsForm {
@@ -102,15 +128,13 @@ class DxfForm : public ResultsForm {
   explicit DxfForm(const OutputStyle& style)
       : style_(style),
         height_(dxfTextHeight(style.scale)),
-        heightText_(coordinateText(height_, 3)) {}
+        heightText_(coordinateText(height_, 3)),
+        margin_(std::max(height_ / 10, 1 / std::pow(10.0, style.decimals))) {}
 
   void point(std::string& out, const RowPlace& /*place*/, std::string_view nr,
              const PointResult& point,
              const std::vector<const Determination*>& /*group*/) override {
-    std::string east, north;
-    pointField(east, style_, COLUMN_Y, nr, point);
-    pointField(north, style_, COLUMN_X, nr, point);
-    mark(out, point.weak.empty() ? GOOD_LAYER : WEAK_LAYER, east, north, nr, {});
+    mark(out, point.weak.empty() ? GOOD_LAYER : WEAK_LAYER, point.xP, point.yP, nr, {});
   }
 
   // Failed rows and failed points are not drawn: standard error names them.
@@ -118,8 +142,7 @@ class DxfForm : public ResultsForm {
 
   void knownPoints(std::string& out, const std::vector<const ListedPoint*>& used) override {
     for (const ListedPoint* known : used)
-      mark(out, KNOWN_LAYER, coordinateText(known->y, style_.decimals),
-           coordinateText(known->x, style_.decimals), known->nr, known->code);
+      mark(out, KNOWN_LAYER, known->x, known->y, known->nr, known->code);
   }
 
   void finish(std::string& out, const ReportCounts& /*counts*/) override {
@@ -189,39 +212,40 @@ class DxfForm : public ResultsForm {
              std::string_view text) {
     group(out, "0", "TEXT");
     group(out, "8", onLayer);
-    const std::string left = coordinateText(x, style_.decimals);
-    const std::string bottom = coordinateText(y, style_.decimals);
-    group(out, "10", left);
-    group(out, "20", bottom);
+    group(out, "10", placeText(x, style_.decimals));
+    group(out, "20", placeText(y, style_.decimals));
     group(out, "30", "0.0");
     group(out, "40", heightText_);
     const std::string written = dxfText(text);
     group(out, "1", written);
-    // From the descenders, below the baseline, to the capitals' top.
-    const double west = writtenValue(left), baseline = writtenValue(bottom);
-    extents_.cover(west, baseline - height_ / 2);
-    extents_.cover(west + height_ * static_cast<double>(written.size()), baseline + height_);
+    // From the descenders, below the baseline, to the capitals' top, and a margin
+    // for the rounding of the place to its decimals.
+    extents_.cover(x - margin_, y - height_ / 2 - margin_);
+    extents_.cover(x + height_ * static_cast<double>(written.size()) + margin_,
+                   y + height_ + margin_);
   }
 
   // A point and its labels: the number set off up and to the right of the point, so
-  // that it never covers the point's mark, and a known point's code under it.
-  void mark(std::string& out, std::string_view onLayer, const std::string& east,
-            const std::string& north, std::string_view nr, std::string_view code) {
+  // that it never covers the point's mark, and a known point's code under it. The
+  // extents take the point as written: the same rounding of the same double gives
+  // the same digits.
+  void mark(std::string& out, std::string_view onLayer, double x, double y, std::string_view nr,
+            std::string_view code) {
     group(out, "0", "POINT");
     group(out, "8", onLayer);
-    group(out, "10", east);
-    group(out, "20", north);
+    group(out, "10", coordinateText(y, style_.decimals));
+    group(out, "20", coordinateText(x, style_.decimals));
     group(out, "30", "0.0");
-    const double x = writtenValue(east), y = writtenValue(north);
-    extents_.cover(x, y);
+    extents_.cover(y, x);
     const double gap = height_ / 2;
-    label(out, onLayer, x + gap, y + gap, nr);
-    if (!code.empty()) label(out, onLayer, x + gap, y - gap - height_, code);
+    label(out, onLayer, y + gap, x + gap, nr);
+    if (!code.empty()) label(out, onLayer, y + gap, x - gap - height_, code);
   }
 
   const OutputStyle style_;
   const double height_;
   const std::string heightText_;
+  const double margin_;
   Extents extents_;
 };
 
