@@ -1,6 +1,7 @@
 #include "app/batch/forms/combined_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ CombinedLine knownLine(const ListedPoint& known) {
 // In the order of the input, the known points lead: they are known only at the
 // end, so the form begins last and the new points' lines wait in the caller's spool
 // meanwhile (memory stays bounded). By number every line is held here until the
-// end, to be sorted: the by-reference form keeps every new point anyway (a later row
-// may name it), and its line costs about as much again.
+// end, to be sorted: each line and its number in one block of text, and 16 bytes
+// to find them (the by-reference form keeps every new point anyway, for a later row
+// may name it, and this costs about as much again); they go out in pieces.
 class CombinedListForm : public ResultsForm {
  public:
   explicit CombinedListForm(const OutputStyle& style) : style_(style) {}
@@ -48,13 +50,10 @@ class CombinedListForm : public ResultsForm {
     line.x = point.xP;
     line.y = point.yP;
     line.weak = &point.weak;
-    if (style_.order == ListOrder::Input) {
+    if (style_.order == ListOrder::Input)
       appendCombinedLine(out, style_, line);
-      return;
-    }
-    Held& held = held_.emplace_back();
-    held.nr = nr;
-    appendCombinedLine(held.line, style_, line);
+    else
+      hold(line);
   }
 
   // A failed row or point has no coordinates to deliver: standard error names it.
@@ -66,18 +65,22 @@ class CombinedListForm : public ResultsForm {
 
   void finish(std::string& out, const ReportCounts& /*counts*/) override {
     if (style_.order == ListOrder::Input) return;
-    for (const ListedPoint* known : known_) {
-      Held& held = held_.emplace_back();
-      held.nr = known->nr;
-      appendCombinedLine(held.line, style_, knownLine(*known));
-    }
-    std::stable_sort(held_.begin(), held_.end(),
-                     [](const Held& a, const Held& b) { return numberedBefore(a.nr, b.nr); });
+    for (const ListedPoint* known : known_) hold(knownLine(*known));
+    std::stable_sort(held_.begin(), held_.end(), [this](const Held& a, const Held& b) {
+      return numberedBefore(nrOf(a), nrOf(b));
+    });
     appendCombinedHeader(out, style_);
-    for (Held& held : held_) {
-      out += held.line;
-      held = Held();
+  }
+
+  bool finishMore(std::string& out) override {
+    constexpr std::size_t PIECE = 1 << 20;
+    if (next_ >= held_.size()) return false;
+    for (const std::size_t start = out.size(); next_ < held_.size() && out.size() - start < PIECE;
+         ++next_) {
+      const Held& held = held_[next_];
+      out.append(text_, held.at + held.nrSize, held.lineSize);
     }
+    return true;
   }
 
   bool beginsLast() const override { return style_.order == ListOrder::Input; }
@@ -88,14 +91,29 @@ class CombinedListForm : public ResultsForm {
   }
 
  private:
+  // A held line: its number and then the line itself in text_ from `at`.
   struct Held {
-    std::string nr;
-    std::string line;
+    std::size_t at;
+    std::uint32_t nrSize, lineSize;
   };
+
+  void hold(const CombinedLine& line) {
+    const std::size_t at = text_.size();
+    text_ += line.nr;
+    appendCombinedLine(text_, style_, line);
+    held_.push_back(Held{at, static_cast<std::uint32_t>(line.nr.size()),
+                         static_cast<std::uint32_t>(text_.size() - at - line.nr.size())});
+  }
+
+  std::string_view nrOf(const Held& held) const {
+    return std::string_view(text_).substr(held.at, held.nrSize);
+  }
 
   const OutputStyle style_;
   std::vector<const ListedPoint*> known_;
+  std::string text_;
   std::vector<Held> held_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace

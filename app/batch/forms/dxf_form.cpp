@@ -1,7 +1,6 @@
 #include "app/batch/forms/dxf_form.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -97,12 +96,9 @@ struct Extents {
 std::string placeText(double value, int decimals) {
   static constexpr double POWERS[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   const double scaled = value * POWERS[decimals];
-  char text[400];
-  if (!(std::fabs(scaled) < 9e15)) {
-    const std::to_chars_result end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, end.ptr);
-  }
+  // Beyond the integers a double holds exactly, the figures' own digits.
+  if (!(std::fabs(scaled) < 9e15)) return coordinateText(value, decimals);
+  char text[32];
   // Rounded half away from zero.
   const long long units = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
   unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)

@@ -44,6 +44,13 @@ class ResultsForm {
   // After the last point or failed row (or none): whatever the form still owes, the
   // header of an empty table included; `counts` are the run's.
   virtual void finish(std::string& out, const ReportCounts& counts) = 0;
+  // After the finish, a form that held its records hands them over in pieces, so
+  // that they are not all in memory twice: appends the next piece to `out`, false
+  // once there is none.
+  virtual bool finishMore(std::string& out) {
+    (void)out;
+    return false;
+  }
   // A form whose beginning depends on every record (a drawing's extents, the known
   // points the combined list puts first) writes it last: the caller holds the text of
   // the records and the finish, and puts `beginning` before it.

@@ -56,6 +56,7 @@ void ResultsWriter::finish(const ReportCounts& counts, bool whole) {
     return;
   }
   form().finish(out_, counts);
+  while (form().finishMore(out_)) writeOut(false);
   if (held_) {
     // The records wait in the spool; the beginning goes first, then they follow in
     // blocks, so that the memory stays that of one block.
