@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch/forms/results_form.h"
 #include "app/batch/forms/table_form.h"
 
 namespace batch {

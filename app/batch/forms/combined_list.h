@@ -4,14 +4,11 @@
 // list in each of its dialects (list, CSV, TSV), so that --points reads it back.
 #pragma once
 
-#include <memory>
 #include <string_view>
-
-#include "app/batch/forms/results_form.h"
 
 namespace batch {
 
-std::unique_ptr<ResultsForm> makeCombinedListForm(const OutputStyle& style);
+// (The form itself: makeCombinedListForm of results_form.h.)
 
 // The order of point numbers by --order number: whole numbers (digits alone) first,
 // by their value, then every other number in byte order. (Byte order between a whole

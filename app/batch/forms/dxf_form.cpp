@@ -7,6 +7,7 @@
 
 #include "app/batch/core/quoted_text.h"
 #include "app/batch/core/text_encodings.h"
+#include "app/batch/forms/results_form.h"
 
 namespace batch {
 
@@ -89,13 +90,15 @@ struct Extents {
   }
 };
 
+// 10 to the power of the decimals (0 to 9).
+constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 // A label's place, with the decimals of the points: the double rounded to them,
 // the same on every platform. Not the figures' own digits (coordinateText), which
 // cost several times as much: a label's place is no result, and two or three of
 // them a point would slow the drawing by a quarter.
 std::string placeText(double value, int decimals) {
-  static constexpr double POWERS[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  const double scaled = value * POWERS[decimals];
+  const double scaled = value * POWERS_OF_TEN[decimals];
   // Beyond the integers a double holds exactly, the figures' own digits.
   if (!(std::fabs(scaled) < 9e15)) return coordinateText(value, decimals);
   char text[32];
@@ -125,7 +128,7 @@ class DxfForm : public ResultsForm {
       : style_(style),
         height_(dxfTextHeight(style.scale)),
         heightText_(coordinateText(height_, 3)),
-        margin_(std::max(height_ / 10, 1 / std::pow(10.0, style.decimals))) {}
+        margin_(std::max(height_ / 10, 1 / POWERS_OF_TEN[style.decimals])) {}
 
   void point(std::string& out, const RowPlace& /*place*/, std::string_view nr,
              const PointResult& point,

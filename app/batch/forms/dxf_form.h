@@ -7,16 +7,14 @@
 // form begins last (see ResultsForm::beginsLast), its entities held until the end.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/batch/forms/figures_text.h"
-#include "app/batch/forms/results_form.h"
 
 namespace batch {
 
-std::unique_ptr<ResultsForm> makeDxfForm(const OutputStyle& style);
+// (The form itself: makeDxfForm of results_form.h.)
 
 // A label's height in the drawing's metres: 2 mm on a plan at 1:scale.
 double dxfTextHeight(int scale);

@@ -1,7 +1,5 @@
 #include "app/batch/forms/results_form.h"
 
-#include "app/batch/forms/combined_list.h"
-#include "app/batch/forms/dxf_form.h"
 #include "app/batch/forms/geojson_form.h"
 #include "app/batch/forms/table_form.h"
 

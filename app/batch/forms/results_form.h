@@ -66,6 +66,11 @@ class ResultsForm {
 // only by the HTML report (whose entries it leaves empty).
 std::unique_ptr<ResultsForm> makeResultsForm(const OutputStyle& style, const HtmlReport& heading);
 
+// The forms with files of their own, which makeResultsForm picks: the drawing
+// (dxf_form.h) and the combined list of list, CSV and TSV (combined_list.h).
+std::unique_ptr<ResultsForm> makeDxfForm(const OutputStyle& style);
+std::unique_ptr<ResultsForm> makeCombinedListForm(const OutputStyle& style);
+
 // The streamed forms' pieces on their own (the list, the tables and GeoJSON; the
 // drawing and the combined list have forms of their own), as the forms themselves
 // write them: the header, a point's or a failed row's record, what goes between two
