@@ -43,18 +43,25 @@ OutputStyle styleOf(const Options& options) {
     if (options.format == Format::Csv) style.delimiter = ';';
   }
   style.angles = options.quality.angles;
+  style.combined = options.combined;
+  style.order = options.order;
+  style.scale = options.scale;
   return style;
 }
 
 }  // namespace
 
-BatchRun::BatchRun(const Options& options, PointMap known, OutputSink& sink)
+BatchRun::BatchRun(const Options& options, PointMap known, OutputSink& sink,
+                   std::vector<ListedPoint> listed)
     : options_(options),
       progress_(!options.quiet && standardErrorIsTerminal()),
       known_(std::move(known)),
+      listed_(std::move(listed)),
       writer_(sink, styleOf(options), outputName(options), progress_),
       groups_(options.quality, *this) {
   referenceForm_ = !options.pointsFiles.empty();
+  listedUsed_.assign(listed_.size(), false);
+  for (std::size_t i = 0; i < listed_.size(); ++i) listedPlace_.emplace(listed_[i].nr, i);
   if (options.format == Format::Html) {
     HtmlReport& report = writer_.report();
     report.inputs = options.inputs;
@@ -112,6 +119,7 @@ void BatchRun::process(std::vector<Input>& inputs) {
   }
   drain();
   groups_.finish();
+  if (options_.combined) writer_.knownPoints(knownPointsUsed());
   writer_.finish({groups_.rowsRead(), groups_.pointsComputed(), groups_.weak(), groups_.failed()},
                  !readFailed_);
 }
@@ -277,7 +285,9 @@ bool BatchRun::decideLayout(const Input& input, std::uint64_t number, std::strin
   // A decimal comma wherever a comma does not separate.
   layout.decimalComma = layout.separator != Separator::Comma;
   layout.layout = defaultLayout(form);
-  layout.layout.numbersMustFitList = options_.format == Format::List;
+  // The combined list is a point list in every dialect: its numbers must stand as a
+  // list's first field, as the plain list's must.
+  layout.layout.numbersMustFitList = options_.format == Format::List || options_.combined;
   layout.layout.angles = options_.quality.angles;
   // Spreadsheets write thousands with no-break spaces in these; a blank or comma
   // file has no such writer, and there a blank splits the field anyway.
@@ -358,8 +368,10 @@ void BatchRun::resolve(RowInput& row, Determination& out) {
 // point this run computed never was in the lists.
 void BatchRun::stationUsed(const PointMap::value_type& station) {
   if (unusedListed_.empty() || !unusedListed_.erase(&station.first)) return;
-  // The lists give no code yet: the report's table has its column once they do.
-  writer_.knownPointUsed({station.first, station.second.x, station.second.y, {}});
+  // The report's known points carry their codes: it has the lists whole (main).
+  const auto listed = listedPlace_.find(station.first);
+  std::string code = listed == listedPlace_.end() ? std::string() : listed_[listed->second].code;
+  writer_.knownPointUsed({station.first, station.second.x, station.second.y, std::move(code)});
 }
 
 // A station not known: a point of this run whose check failed says so, for the
@@ -397,8 +409,27 @@ void BatchRun::pointDone(const RowPlace& place, std::string_view nr, const Point
                          const std::vector<const Determination*>& group) {
   if (!point.weak.empty()) report(place, nr, point.weak);
   writer_.point(place, nr, point, group);
+  if (options_.combined) markStationsUsed(group);
   // A computed point joins the known ones: a later row may use it as A or B.
   if (referenceForm_) known_[std::string(nr)] = KnownPoint{point.xP, point.yP};
+}
+
+// The known points a point written comes from; a station that is a point of this
+// run is no known point of the lists.
+void BatchRun::markStationsUsed(const std::vector<const Determination*>& group) {
+  for (const Determination* determination : group)
+    for (const std::string* station : {determination->a, determination->b}) {
+      if (!station) continue;
+      const auto place = listedPlace_.find(*station);
+      if (place != listedPlace_.end()) listedUsed_[place->second] = true;
+    }
+}
+
+std::vector<const ListedPoint*> BatchRun::knownPointsUsed() const {
+  std::vector<const ListedPoint*> used;
+  for (std::size_t i = 0; i < listed_.size(); ++i)
+    if (listedUsed_[i]) used.push_back(&listed_[i]);
+  return used;
 }
 
 // A point whose determinations disagree is reported as a failed row is, with no

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,7 +25,10 @@ namespace batch {
 
 class BatchRun : private GroupListener, private ControlPointLookup {
  public:
-  BatchRun(const Options& options, PointMap known, OutputSink& sink);
+  // `listed`: the known points as their lists give them, for the combined list
+  // (empty without it).
+  BatchRun(const Options& options, PointMap known, OutputSink& sink,
+           std::vector<ListedPoint> listed = {});
   ~BatchRun() override;
 
   // Reads, computes and writes every row of `inputs`, each opened for its turn (a
@@ -59,6 +63,9 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   void pointFailed(const RowPlace& place, std::string_view nr, const PointResult& point,
                    const std::vector<const Determination*>& group) override;
 
+  void markStationsUsed(const std::vector<const Determination*>& group);
+  std::vector<const ListedPoint*> knownPointsUsed() const;
+
   void startWorkers();
   static std::size_t chunksFor(int workers);
   bool provideWorkers(int workers);
@@ -76,6 +83,11 @@ class BatchRun : private GroupListener, private ControlPointLookup {
   // The report's: the known points of the lists (their keys in known_) not yet used
   // as a station. The first use takes a point out and hands it to the report.
   std::unordered_set<const std::string*> unusedListed_;
+  // The combined list's known points: as listed, each one's place there by number
+  // (a computed point is in known_ but not here), and whether a point written uses it.
+  std::vector<ListedPoint> listed_;
+  std::unordered_map<std::string_view, std::size_t> listedPlace_;
+  std::vector<bool> listedUsed_;
   ResultsWriter writer_;
   PointGroups groups_;
   bool styleDecided_ = false;

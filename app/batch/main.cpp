@@ -76,11 +76,14 @@ int run(int argc, char** argv, std::unique_ptr<OutputSink>& sink) {
   if (!options.outputFile.empty())
     target = checkOutput(options.outputFile, inputs, options.pointsFiles);
 
-  PointMap known = loadKnownPoints(options.pointsFiles, options.encoding);
+  std::vector<ListedPoint> listed;
+  PointMap known =
+      loadKnownPoints(options.pointsFiles, options.encoding,
+                      options.combined || options.format == Format::Html ? &listed : nullptr);
 
   sink = openOutput(options.outputFile, target);
 
-  BatchRun fieldBook(options, std::move(known), *sink);
+  BatchRun fieldBook(options, std::move(known), *sink, std::move(listed));
   fieldBook.process(inputs);
   if (!fieldBook.refusal().empty()) {
     sink->abandon();

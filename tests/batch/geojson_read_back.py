@@ -1,7 +1,8 @@
 """--format geojson read back with a JSON parser: a FeatureCollection whose points are
 [Y, X], the figures as properties named as the CSV columns, a failed row without
 geometry, the coordinate reference system only as stated, and point numbers as
-JSON strings even when they are no UTF-8."""
+JSON strings even when they are no UTF-8. With --combined-list the known points the
+results use are features too, marked as such, with their h and code."""
 import json
 
 from read_back_common import arguments, check, plain_table, run
@@ -70,4 +71,31 @@ check(big["status"] == "ok" and big["x"] == 1e300, f"BIG {big!r}")
 for name in ("mx_mm", "my_mm", "mp_mm", "a_mm", "b_mm", "theta_gon"):
     check(big[name] is None, f"BIG {name}: {big[name]!r}, expected null")
 check(strings["back\\slash"]["properties"]["mx_mm"] == 6.6, "the figures of a named point")
+# A PL-2000 field book with the combined list: the known points the results use (not
+# 1004 or 1005, which serve no point written) after the new ones, status "known",
+# with h and code from their list; every feature has h and code, null where none.
+combined = collection("--combined-list", "--crs", "EPSG:2178", "--points", "pl2000_points.txt",
+                      "pl2000_rows.txt")
+kinds = {f["properties"]["nr"]: f["properties"]["status"] for f in combined["features"]}
+known = [nr for nr, status in kinds.items() if status == "known"]
+check(known == ["1001", "1002", "1003"], f"known points {known}")
+check(all(status != "known" for nr, status in kinds.items() if nr not in known),
+      f"only the known points are marked known: {kinds}")
+for feature in combined["features"]:
+    properties = feature["properties"]
+    check(list(properties) == header + ["h", "code"], f"{properties['nr']}: {list(properties)}")
+    if properties["status"] != "known":
+        check(properties["h"] is None and properties["code"] is None, f"{properties}")
+marked = {f["properties"]["nr"]: f for f in combined["features"] if f["properties"]["status"] == "known"}
+check(marked["1001"]["geometry"]["coordinates"] == [7500000.0, 5800000.0],
+      f"1001 at {marked['1001']['geometry']}")
+check((marked["1001"]["properties"]["h"], marked["1001"]["properties"]["code"]) == (150.25, "osnowa"),
+      f"1001: {marked['1001']['properties']}")
+check((marked["1002"]["properties"]["h"], marked["1002"]["properties"]["code"]) == (None, "s\u0142up"),
+      f"1002: {marked['1002']['properties']}")
+check((marked["1003"]["properties"]["h"], marked["1003"]["properties"]["code"]) == (148.7, None),
+      f"1003: {marked['1003']['properties']}")
+without = collection("--crs", "EPSG:2178", "--points", "pl2000_points.txt", "pl2000_rows.txt")
+check(all(f["properties"]["status"] != "known" and "h" not in f["properties"]
+          for f in without["features"]), "without --combined-list no known point and no h")
 print(f"{len(features)} features read back")

@@ -323,6 +323,10 @@ TEST_F(HtmlOutput, HeadAndKnownPointsOfTheWorkedExample) {
     EXPECT_EQ(known.find(std::string("<tr><td>") + nr + "</td>"), std::string::npos) << nr;
   EXPECT_NE(plain(known).find("<td class=\"figure\">5600.000</td><td class=\"figure\">4900.000"),
             std::string::npos);
+  // Each with the code its list gives it (the worked list's: osnowa).
+  EXPECT_NE(known.find("<th>Code</th>"), std::string::npos) << known;
+  const std::string p103 = known.substr(known.find("<tr><td>103</td>"));
+  EXPECT_NE(p103.substr(0, p103.find("</tr>")).find("<td>osnowa</td>"), std::string::npos) << p103;
   // Inline rows name no known point: no such section.
   writeFile(folder.path() / "inline.txt", "1 5000 5000 5300 5400 60 55\n");
   EXPECT_EQ(run({"inline.txt"}).out.find("report-known"), std::string::npos);

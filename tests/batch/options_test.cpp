@@ -247,6 +247,23 @@ TEST(Options, OutputFormOptions) {
        [](const Options& o) { return o.contractor == " Biuro  X "; }},
       {{"--format", "html", "--registration", "GK.6640.1.2026"},
        [](const Options& o) { return o.job == "GK.6640.1.2026"; }},
+      // The combined list in every form it has, and its order; the drawing's scale.
+      {{"--combined-list", "--points", "k.txt"},
+       [](const Options& o) { return o.combined && o.order == ListOrder::Input; }},
+      {{"--points", "k.txt", "--format", "tsv", "--combined-list", "--order", "number"},
+       [](const Options& o) { return o.combined && o.order == ListOrder::Number; }},
+      {{"--format", "csv", "--order", "input", "--combined-list", "--points", "k.txt"},
+       [](const Options& o) { return o.hasOrder && o.order == ListOrder::Input; }},
+      {{"--format", "dxf", "--combined-list", "--points", "k.txt"},
+       [](const Options& o) { return o.combined; }},
+      {{"--format", "geojson", "--combined-list", "--points", "k.txt"},
+       [](const Options& o) { return o.combined; }},
+      {{"--format", "dxf", "--scale", "1000"},
+       [](const Options& o) { return o.scale == 1000 && !o.combined; }},
+      {{"--format", "dxf", "--scale", "1"}, [](const Options& o) { return o.scale == 1; }},
+      {{"--format", "dxf", "--scale", "1000000"},
+       [](const Options& o) { return o.scale == 1000000; }},
+      {{"--format", "dxf"}, [](const Options& o) { return o.scale == DEFAULT_SCALE; }},
   };
   for (const AcceptedCase& c : accepted) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
@@ -278,6 +295,24 @@ TEST(Options, OutputFormOptions) {
       {{"--format", "geojson", "--crs", "EPSG:"}, "bad value for --crs: EPSG:"},
       {{"--format", "geojson", "--crs", "EPSG:-2180"}, "bad value for --crs: EPSG:-2180"},
       {{"--format", "geojson", "--crs", "2180"}, "bad value for --crs: 2180"},
+      {{"--combined-list"},
+       "--combined-list needs --points (inline rows give no numbers of their stations)"},
+      {{"--format", "dxf", "--combined-list"},
+       "--combined-list needs --points (inline rows give no numbers of their stations)"},
+      {{"--format", "html", "--combined-list", "--points", "k.txt"},
+       "--combined-list is for --format list, csv, tsv, dxf or geojson"},
+      {{"--format", "csv", "--columns", "nr,x", "--combined-list", "--points", "k.txt"},
+       "--columns is not for --combined-list, which has its own"},
+      {{"--order", "number", "--points", "k.txt"},
+       "--order is for --combined-list with --format list, csv or tsv"},
+      {{"--format", "dxf", "--order", "input", "--combined-list", "--points", "k.txt"},
+       "--order is for --combined-list with --format list, csv or tsv"},
+      {{"--combined-list", "--points", "k.txt", "--order", "numbers"},
+       "bad value for --order: numbers"},
+      {{"--format", "csv", "--scale", "500"}, "--scale is for --format dxf"},
+      {{"--format", "dxf", "--scale", "0"}, "bad value for --scale: 0"},
+      {{"--format", "dxf", "--scale", "1000001"}, "bad value for --scale: 1000001"},
+      {{"--format", "dxf", "--scale", "1:500"}, "bad value for --scale: 1:500"},
   };
   for (const RefusedCase& c : refused) {
     SCOPED_TRACE(c.arguments.back());

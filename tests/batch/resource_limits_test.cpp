@@ -150,16 +150,17 @@ struct MeasuredRun {
   long peakKib = 0;  // the most resident memory the run had
 };
 
-// A report of `rows` rows written to standard output (/dev/null), under
+// `rows` rows written to standard output (/dev/null) in `format`, under
 // `addressSpace`.
-MeasuredRun htmlReportRun(const fs::path& folder, int rows, rlim_t addressSpace) {
+MeasuredRun formRun(const fs::path& folder, int rows, rlim_t addressSpace,
+                    const std::string& format) {
   batch_test::writeFile(folder / "book.txt", fieldBook(rows));
   const int null = open("/dev/null", O_RDWR);
   child_process::ChildSetup setup;
   setup.input = null;
   setup.output = null;
   setup.error = null;
-  const std::vector<std::string> argv{WCIECIE_BATCH_EXE, "--format", "html", "book.txt"};
+  const std::vector<std::string> argv{WCIECIE_BATCH_EXE, "--format", format, "book.txt"};
   const pid_t child = child_process::startChild(setup, [&] {
     const rlimit limit{addressSpace, addressSpace};
     if (setrlimit(RLIMIT_AS, &limit) != 0 || chdir(folder.c_str()) != 0) _exit(126);
@@ -175,6 +176,10 @@ MeasuredRun htmlReportRun(const fs::path& folder, int rows, rlim_t addressSpace)
   run.peakKib = usage.ru_maxrss;
   close(null);
   return run;
+}
+
+MeasuredRun htmlReportRun(const fs::path& folder, int rows, rlim_t addressSpace) {
+  return formRun(folder, rows, addressSpace, "html");
 }
 
 // Six times the rows need no more memory: the sections go out as they are written
@@ -211,6 +216,22 @@ TEST(ResourceLimits, HtmlReportThatFitsALimitFitsItAtSixTimesTheRows) {
   ASSERT_NE(fitting, 0u) << "no limit up to 256 MiB fits 30,000 rows";
   SCOPED_TRACE(std::to_string(fitting) + " MiB of address space");
   EXPECT_EQ(htmlReportRun(work.path(), 180000, fitting << 20).ending.code(), 0);
+}
+
+// The drawing's header gives the extents of everything drawn, known only at the
+// end: its entities wait in a temporary file, not in memory, so six times the rows
+// (some 30 MB of entities more) need no more memory.
+TEST(ResourceLimits, DrawingMemoryDoesNotGrowWithTheRows) {
+  batch_test::WorkFolder work;
+  const MeasuredRun small = formRun(work.path(), 30000, RLIM_INFINITY, "dxf");
+  const MeasuredRun large = formRun(work.path(), 180000, RLIM_INFINITY, "dxf");
+  ASSERT_EQ(small.ending.code(), 0);
+  ASSERT_EQ(large.ending.code(), 0);
+  std::printf("peak resident memory: %ld KiB at 30,000 rows, %ld KiB at 180,000\n", small.peakKib,
+              large.peakKib);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(large.peakKib, small.peakKib + 8 * 1024);
+#endif
 }
 
 }  // namespace

@@ -465,7 +465,74 @@ TEST_F(RowParserTest, PointListHeader) {
             "a known point needs nr x y");
 }
 
-// A comma-separated first row with two fields more than a row needs, and no decimal
+// h and code of a point list: the 4th and 5th fields without a header, by name under
+// one. A 4th field that is no number is the line's problem, never a code taken for
+// a height: the list's code would be lost; "-" (what the combined list writes for
+// a height or code it does not have) and an empty field are none.
+TEST_F(RowParserTest, PointListHeightAndCode) {
+  struct ListCase {
+    const char* line;
+    Separator separator;
+    const char* problem;  // empty: the line reads
+    bool hasH;
+    double h;
+    const char* code;
+  };
+  const Separator blank = Separator::Blank, semicolon = Separator::Semicolon;
+  const ListCase cases[] = {
+      {"101 5000 6000", blank, "", false, 0, ""},
+      {"101 5000 6000 212,40 osnowa", blank, "", true, 212.4, "osnowa"},
+      {"101 5000 6000 212.40", blank, "", true, 212.4, ""},
+      {"101 5000 6000 - pal", blank, "", false, 0, "pal"},
+      {"101 5000 6000 212 -", blank, "", true, 212, ""},
+      {"101 5000 6000 -0.5 s\xC5\x82up uwagi", blank, "", true, -0.5, "s\xC5\x82up"},
+      {"101;5000;6000;;pal", semicolon, "", false, 0, "pal"},
+      {"101;5000;6000;1\xC2\xA0"
+       "212,5;x y",
+       semicolon, "", true, 1212.5, "x y"},
+      {"101 5000 6000 osnowa", blank,
+       "h is not a number: osnowa (a line is nr x y [h] [code]; - stands for an unknown h)", false,
+       0, ""},
+      {"101;5000;6000;12a;pal", semicolon,
+       "h is not a number: 12a (a line is nr x y [h] [code]; - stands for an unknown h)", false, 0,
+       ""},
+      {"101 5000 6000 1e999", blank, "not a finite coordinate", false, 0, ""},
+      // The coordinates' problems come first, as before h was read.
+      {"101 50x0 6000 osnowa", blank, "not a number: 50x0", false, 0, ""},
+  };
+  const ListLayout layout;
+  std::vector<std::string_view> fields;
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    ListPoint point;
+    EXPECT_EQ(english(readListPoint(c.line, c.separator, layout, fields, point)), c.problem);
+    if (*c.problem) continue;
+    EXPECT_EQ(point.x, 5000);
+    EXPECT_EQ(point.y, 6000);
+    EXPECT_EQ(point.hasH, c.hasH);
+    if (c.hasH) {
+      EXPECT_EQ(point.h, c.h);
+    }
+    EXPECT_EQ(point.code, c.code);
+  }
+  // Under a header, by name alone: a code without h is no height, and a header
+  // without code reads no 5th field. Status, which the combined list writes, is read
+  // as nothing and needs no note.
+  Text note;
+  std::vector<std::string_view> header{"Nr", "X", "Y", "Kod", "status"};
+  ListLayout named;
+  ASSERT_EQ(readListHeader(header, false, named, note), Header::Named) << english(note);
+  ListPoint point;
+  EXPECT_EQ(english(readListPoint("101 5000 6000 osnowa known", blank, named, fields, point)), "");
+  EXPECT_FALSE(point.hasH);
+  EXPECT_EQ(point.code, "osnowa");
+  header = {"nr", "x", "y", "h"};
+  ASSERT_EQ(readListHeader(header, false, named, note), Header::Named);
+  EXPECT_EQ(english(readListPoint("101 5000 6000 212 osnowa", blank, named, fields, point)), "");
+  EXPECT_EQ(point.h, 212);
+  EXPECT_EQ(point.code, "");
+}
+
 // point where a row has numbers, may be a row with two decimal commas: the run does
 // not guess.
 TEST_F(RowParserTest, CommaRowsThatMayHoldDecimalCommas) {

@@ -129,6 +129,7 @@ constexpr Name NAMES[] = {
     {"wys", ColumnName::H},
     {"kod", ColumnName::Code},
     {"code", ColumnName::Code},
+    {"status", ColumnName::Status},
 };
 
 constexpr const char* UNIT_WORDS[] = {"m", "g", "gon", "cc", "\xC2\xB0"};

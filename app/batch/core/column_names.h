@@ -23,7 +23,9 @@ enum class ColumnName {
   X,
   Y,
   H,
-  Code
+  Code,
+  // A point list's status column (known, new, weak): read by its name and left aside.
+  Status
 };
 
 // The column `field` names. Letters are compared without case (ASCII, and the

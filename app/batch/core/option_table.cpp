@@ -38,6 +38,11 @@ constexpr OptionWord LANGUAGES[] = {
     {"pl", int(Language::Polish)},
 };
 
+constexpr OptionWord ORDERS[] = {
+    {"input", int(ListOrder::Input)},
+    {"number", int(ListOrder::Number)},
+};
+
 constexpr TextPair FILE_ARGUMENT = {"FILE", "PLIK"};
 constexpr TextPair TEXT_ARGUMENT = {"TEXT", "TEKST"};
 
@@ -123,6 +128,43 @@ constexpr OptionEntry OPTIONS[] = {
         .set = [](Options& o, const OptionValue& v) { o.job = v.text; },
         .help = {"html: the job's registration at the records office",
                  "html: numer zg\u0142oszenia pracy w o\u015brodku dokumentacji"},
+    },
+    {
+        .name = "combined-list",
+        .set = [](Options& o, const OptionValue&) { o.combined = true; },
+        .help = {"with --points: the known points the results use, then the\n"
+                 "new ones, as nr x y h code status (a list --points reads);\n"
+                 "dxf, geojson: the known points drawn beside the new ones",
+                 "z --points: punkty znane u\u017cyte w wynikach, potem nowe,\n"
+                 "jako nr x y h code status (wykaz, kt\u00f3ry czyta --points);\n"
+                 "dxf, geojson: punkty znane obok nowych"},
+    },
+    {
+        .name = "order",
+        .argument = {"ORDER", "KOLEJNO\u015a\u0106"},
+        .kind = ValueKind::Word,
+        .words = ORDERS,
+        .set =
+            [](Options& o, const OptionValue& v) {
+              o.order = ListOrder(v.word);
+              o.hasOrder = true;
+            },
+        .help = {"of --combined-list: input (the default) or number",
+                 "--combined-list: input (domy\u015blnie) lub number (wg numeru)"},
+    },
+    {
+        .name = "scale",
+        .argument = {"N", "N"},
+        .kind = ValueKind::Whole,
+        .low = 1,
+        .high = 1000000,
+        .set =
+            [](Options& o, const OptionValue& v) {
+              o.scale = v.whole;
+              o.hasScale = true;
+            },
+        .help = {"dxf: labels 2 mm high on a plan at 1:N (default 500)",
+                 "dxf: opisy wysoko\u015bci 2 mm na planie 1:N (domy\u015blnie 500)"},
     },
     {
         .name = "decimals",

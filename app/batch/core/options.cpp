@@ -78,6 +78,13 @@ bool checkFormOptions(const Options& options, Text& problem) {
         std::pair{&options.job, "--registration"}})
     if (!given->empty() && options.format != Format::Html)
       problem = Text(TextCode::ReportOptionMisplaced, name);
+  // The combined list names the stations of the rows: inline rows have none.
+  if (options.combined && options.format == Format::Html) problem = TextCode::CombinedMisplaced;
+  if (options.combined && options.pointsFiles.empty()) problem = TextCode::CombinedNeedsPoints;
+  if (options.combined && !options.columns.empty()) problem = TextCode::ColumnsWithCombined;
+  if (options.hasOrder && (!options.combined || !(table || options.format == Format::List)))
+    problem = TextCode::OrderMisplaced;
+  if (options.hasScale && options.format != Format::Dxf) problem = TextCode::ScaleMisplaced;
   return problem.empty();
 }
 

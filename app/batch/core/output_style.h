@@ -13,12 +13,19 @@ namespace batch {
 
 enum class Format { List, Csv, Tsv, Dxf, GeoJson, Html };
 
+// The order of the combined list: the known points as their lists give them and then
+// the new points as the rows give them, or every point by its number.
+enum class ListOrder { Input, Number };
+
 // Every line the program writes ends so: LF, or CR LF from the Windows program.
 #ifdef _WIN32
 inline constexpr std::string_view LINE_END = "\r\n";
 #else
 inline constexpr std::string_view LINE_END = "\n";
 #endif
+
+// DXF: the scale a drawing is sized for by default, 1:500 (a label 1 m high).
+inline constexpr int DEFAULT_SCALE = 500;
 
 struct OutputStyle {
   Format format = Format::List;
@@ -28,6 +35,11 @@ struct OutputStyle {
   std::vector<int> columns;   // CSV and TSV: the table's columns written, in order; empty: all
   std::string crs;            // GeoJSON: "EPSG:NNNN" as the user stated it, or empty
   AngleUnit angles = AngleUnit::Gon;  // gamma and theta, and their columns' names
+  // The combined list: the known points the results use with the new points (list,
+  // CSV, TSV), or drawn and written beside them (DXF, GeoJSON).
+  bool combined = false;
+  ListOrder order = ListOrder::Input;
+  int scale = DEFAULT_SCALE;  // DXF: the plan's scale 1:scale its labels are sized for
 };
 
 inline constexpr int LIST_COLUMN_WIDTH = 15;

@@ -40,6 +40,7 @@ enum class TextCode : std::uint8_t {
   DefinedTwiceInList,
   UnknownPoint,
   KnownPointNeedsNrXY,
+  HeightNotANumber,  // a list's 4th field, or its h column, not a number
   LineTooLong,
   NotInEncoding,       // a line against the encoding its input was decided in
   NotInGivenEncoding,  // a line against --encoding
@@ -89,6 +90,12 @@ enum class TextCode : std::uint8_t {
   ColumnsMisplaced,
   CrsMisplaced,
   ReportOptionMisplaced,  // --title, --contractor, --registration without --format html
+  // The combined list of known and new points, and the drawing's scale.
+  CombinedNeedsPoints,
+  CombinedMisplaced,
+  OrderMisplaced,
+  ColumnsWithCombined,
+  ScaleMisplaced,
   CommaMayBeDecimal,
 
   // The words of the HTML report.

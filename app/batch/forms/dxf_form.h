@@ -1,6 +1,10 @@
 // The points as an ASCII drawing for CAD (DXF of release 12): a POINT and a TEXT with
-// its number for each computed point, on the layer POINTS or, weak, WEAK_POINTS.
-// CAD takes east first: the drawing's x is the surveyor's Y, its y is X.
+// its number for each computed point, on the layer POINTS or, weak, WEAK_POINTS, and
+// with the combined list the known points the results use on KNOWN_POINTS, their
+// code in a second TEXT. CAD takes east first: the drawing's x is the surveyor's Y,
+// its y is X. The header holds the extents of everything drawn ($EXTMIN, $EXTMAX),
+// so that the drawing opens where its points are, however far from the origin: the
+// form begins last (see ResultsForm::beginsLast), its entities held until the end.
 #pragma once
 
 #include <string>
@@ -10,13 +14,10 @@
 
 namespace batch {
 
-// The header with the code page, the tables of line types and layers, and the
-// opening of the entities.
-void appendDxfHeader(std::string& out);
-void appendDxfPoint(std::string& out, const OutputStyle& style, std::string_view nr,
-                    const PointResult& point);
-// The end of the entities and of the file.
-void appendDxfFooter(std::string& out);
+// (The form itself: makeDxfForm of results_form.h.)
+
+// A label's height in the drawing's metres: 2 mm on a plan at 1:scale.
+double dxfTextHeight(int scale);
 
 // A point number as the text of the drawing, in its code page ANSI_1250: the
 // characters of UTF-8 that the code page has are written in it, and a character it

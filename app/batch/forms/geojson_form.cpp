@@ -8,9 +8,11 @@ namespace {
 
 // The properties, in the columns' order: numbers as JSON numbers with the program's
 // digits, text as strings, a figure that does not apply or could not be formed as
-// null (JSON has no infinity).
+// null (JSON has no infinity). With the combined list every feature has h and code
+// as well: a known point's from its list, null for the others.
 template <typename Field>
-void appendProperties(std::string& out, const OutputStyle& style, Field field) {
+void appendProperties(std::string& out, const OutputStyle& style, Field field,
+                      const ListedPoint* known = nullptr) {
   std::string text;
   out += "\"properties\":{";
   for (int column = 0; column < tableColumnCount(); ++column) {
@@ -24,6 +26,18 @@ void appendProperties(std::string& out, const OutputStyle& style, Field field) {
       out += text;
     else
       appendJsonString(out, text);
+  }
+  if (style.combined) {
+    out += ",\"h\":";
+    if (known && known->hasH)
+      out += coordinateText(known->h, style.decimals);
+    else
+      out += "null";
+    out += ",\"code\":";
+    if (known && !known->code.empty())
+      appendJsonString(out, known->code);
+    else
+      out += "null";
   }
   out += "}}";
   out += LINE_END;
@@ -125,6 +139,37 @@ void appendGeoJsonFailedRow(std::string& out, const OutputStyle& style, std::str
   appendProperties(out, style, [&](std::string& text, int column) {
     return failedField(text, column, nr, reason);
   });
+}
+
+void appendGeoJsonKnownPoint(std::string& out, const OutputStyle& style, const ListedPoint& known) {
+  const std::string east = coordinateText(known.y, style.decimals);
+  const std::string north = coordinateText(known.x, style.decimals);
+  out += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
+  out += east;
+  out += ',';
+  out += north;
+  out += "]},";
+  appendProperties(
+      out, style,
+      [&](std::string& text, int column) {
+        switch (column) {
+          case COLUMN_NR:
+            text = known.nr;
+            return FieldKind::Text;
+          case COLUMN_X:
+            text = north;
+            return FieldKind::Number;
+          case COLUMN_Y:
+            text = east;
+            return FieldKind::Number;
+          case COLUMN_STATUS:
+            text = "known";
+            return FieldKind::Text;
+          default:
+            return FieldKind::Empty;
+        }
+      },
+      &known);
 }
 
 void appendGeoJsonFooter(std::string& out) {

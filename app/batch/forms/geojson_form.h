@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch/core/point_list_line.h"
 #include "app/batch/forms/figures_text.h"
 
 namespace batch {
@@ -17,6 +18,9 @@ void appendGeoJsonPoint(std::string& out, const OutputStyle& style, std::string_
                         const PointResult& point);
 void appendGeoJsonFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
                             const Text& reason);
+// With the combined list: a known point the results use, its status "known", its h
+// and code as the properties the combined list adds to every feature.
+void appendGeoJsonKnownPoint(std::string& out, const OutputStyle& style, const ListedPoint& known);
 void appendGeoJsonFooter(std::string& out);
 
 // What a reader of GeoJSON without a stated system takes its coordinates for: WGS 84

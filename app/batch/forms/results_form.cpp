@@ -1,6 +1,5 @@
 #include "app/batch/forms/results_form.h"
 
-#include "app/batch/forms/dxf_form.h"
 #include "app/batch/forms/geojson_form.h"
 #include "app/batch/forms/table_form.h"
 
@@ -25,6 +24,16 @@ class StreamedForm : public ResultsForm {
                  const Text& reason) override {
     startRecord(out);
     appendFailedRow(out, style_, nr, reason);
+  }
+
+  // GeoJSON with the combined list: the known points as features of their own, after
+  // the new ones (they are known only once every row is read).
+  void knownPoints(std::string& out, const std::vector<const ListedPoint*>& used) override {
+    if (style_.format != Format::GeoJson) return;
+    for (const ListedPoint* known : used) {
+      startRecord(out);
+      appendGeoJsonKnownPoint(out, style_, *known);
+    }
   }
 
   void finish(std::string& out, const ReportCounts& /*counts*/) override {
@@ -118,19 +127,20 @@ class HtmlForm : public ResultsForm {
 
 std::unique_ptr<ResultsForm> makeResultsForm(const OutputStyle& style, const HtmlReport& heading) {
   if (style.format == Format::Html) return std::make_unique<HtmlForm>(style, heading);
+  if (style.format == Format::Dxf) return makeDxfForm(style);
+  if (style.combined && style.format != Format::GeoJson) return makeCombinedListForm(style);
   return std::make_unique<StreamedForm>(style);
 }
 
 void appendHeader(std::string& out, const OutputStyle& style) {
   switch (style.format) {
-    case Format::Dxf:
-      return appendDxfHeader(out);
     case Format::GeoJson:
       return appendGeoJsonHeader(out, style);
     case Format::List:
     case Format::Csv:
     case Format::Tsv:
       return appendTableHeader(out, style);
+    case Format::Dxf:
     case Format::Html:
       return;
   }
@@ -139,14 +149,13 @@ void appendHeader(std::string& out, const OutputStyle& style) {
 void appendPoint(std::string& out, const OutputStyle& style, std::string_view nr,
                  const PointResult& point) {
   switch (style.format) {
-    case Format::Dxf:
-      return appendDxfPoint(out, style, nr, point);
     case Format::GeoJson:
       return appendGeoJsonPoint(out, style, nr, point);
     case Format::List:
     case Format::Csv:
     case Format::Tsv:
       return appendTablePoint(out, style, nr, point);
+    case Format::Dxf:
     case Format::Html:
       return;
   }
@@ -172,7 +181,6 @@ void appendRecordSeparator(std::string& out, const OutputStyle& style) {
 }
 
 void appendFooter(std::string& out, const OutputStyle& style) {
-  if (style.format == Format::Dxf) appendDxfFooter(out);
   if (style.format == Format::GeoJson) appendGeoJsonFooter(out);
 }
 

@@ -100,15 +100,19 @@ void appendTableLine(std::string& out, const OutputStyle& style, Field field) {
   out += LINE_END;
 }
 
+// The spreadsheet's CSV (semicolons, decimal commas) is opened by a double-click, and
+// Excel then takes a file without the UTF-8 byte order mark for the Windows code page
+// and shows a Polish name's letters wrong; other readers (--points among them) skip
+// the mark. The plain CSV and TSV, which scripts read, stay without it.
+void appendSpreadsheetMark(std::string& out, const OutputStyle& style) {
+  if (style.format == Format::Csv && style.decimalComma) out += "\xEF\xBB\xBF";
+}
+
 }  // namespace
 
 void appendTableHeader(std::string& out, const OutputStyle& style) {
   if (style.format == Format::List) return;
-  // The spreadsheet's CSV (semicolons, decimal commas) is opened by a double-click, and
-  // Excel then takes a file without the UTF-8 byte order mark for the Windows code page
-  // and shows a Polish name's letters wrong; other readers skip the mark. The plain CSV
-  // and TSV, which scripts read, stay without it.
-  if (style.format == Format::Csv && style.decimalComma) out += "\xEF\xBB\xBF";
+  appendSpreadsheetMark(out, style);
   appendTableLine(out, style, [&](std::string& text, int column) {
     text = tableColumnName(column, style.angles);
     return FieldKind::Text;
@@ -141,6 +145,105 @@ void appendTableFailedRow(std::string& out, const OutputStyle& style, std::strin
   appendTableLine(out, style, [&](std::string& text, int column) {
     return failedField(text, column, nr, reason);
   });
+}
+
+namespace {
+
+// What the combined list writes for an h or code it does not have: a mark that keeps
+// the blank-separated list's fields in place, and that --points reads as none.
+constexpr std::string_view NONE_MARK = "-";
+
+// A text field of the combined list: in the blank-separated list a blank or tab
+// inside it (a code from a ';' list) becomes '_', so that the line keeps its fields;
+// in CSV and TSV as their lines write text, a formula's first character guarded.
+void appendCombinedText(std::string& out, const OutputStyle& style, std::string_view text) {
+  if (text.empty()) text = style.format == Format::List ? NONE_MARK : std::string_view();
+  if (style.format == Format::List) {
+    for (char c : text) out += (c == ' ' || c == '\t') ? '_' : c;
+    return;
+  }
+  if (readsAsFormula(text)) {
+    std::string guarded = "'";
+    guarded += text;
+    appendText(out, style, guarded);
+    return;
+  }
+  appendText(out, style, text);
+}
+
+void appendCombinedFigure(std::string& out, const OutputStyle& style, double value) {
+  const NumberText text = realToText(value, DIALOGUE_WIDTH, style.decimals);
+  if (style.format == Format::List)
+    appendPadded(out, text);
+  else
+    appendFigure(out, style, numberText(text));
+}
+
+void appendCombinedNone(std::string& out, const OutputStyle& style) {
+  if (style.format != Format::List) return;
+  out.append(static_cast<std::size_t>(LIST_COLUMN_WIDTH) - NONE_MARK.size(), ' ');
+  out += NONE_MARK;
+}
+
+char combinedDelimiter(const OutputStyle& style) {
+  return style.format == Format::List ? ' ' : style.delimiter;
+}
+
+}  // namespace
+
+void appendCombinedHeader(std::string& out, const OutputStyle& style) {
+  appendSpreadsheetMark(out, style);
+  const char delimiter = combinedDelimiter(style);
+  const auto padded = [&](std::string_view name) {
+    out += delimiter;
+    if (style.format == Format::List)
+      out.append(static_cast<std::size_t>(LIST_COLUMN_WIDTH) - name.size(), ' ');
+    out += name;
+  };
+  out += "nr";
+  padded("x");
+  padded("y");
+  padded("h");
+  out += delimiter;
+  out += "code";
+  out += delimiter;
+  out += "status";
+  out += LINE_END;
+}
+
+void appendCombinedLine(std::string& out, const OutputStyle& style, const CombinedLine& line) {
+  const char delimiter = combinedDelimiter(style);
+  if (style.format == Format::List)
+    out += line.nr;
+  else
+    appendCombinedText(out, style, line.nr);
+  out += delimiter;
+  appendCombinedFigure(out, style, line.x);
+  out += delimiter;
+  appendCombinedFigure(out, style, line.y);
+  out += delimiter;
+  if (line.hasH)
+    appendCombinedFigure(out, style, line.h);
+  else
+    appendCombinedNone(out, style);
+  out += delimiter;
+  appendCombinedText(out, style, line.code);
+  out += delimiter;
+  if (line.known) {
+    out += "known";
+  } else if (!line.weak || line.weak->empty()) {
+    out += "new";
+  } else if (style.format == Format::List) {
+    // The list keeps a status word; the reason follows as the plain list writes it, a
+    // comment that --points skips.
+    out += "weak  # ";
+    appendText(out, *line.weak, Language::English);
+  } else {
+    std::string status;
+    appendText(status, *line.weak, Language::English);
+    appendText(out, style, status);
+  }
+  out += LINE_END;
 }
 
 }  // namespace batch

@@ -21,4 +21,20 @@ void appendTablePoint(std::string& out, const OutputStyle& style, std::string_vi
 void appendTableFailedRow(std::string& out, const OutputStyle& style, std::string_view nr,
                           const Text& reason);
 
+// The combined list: the known points the results use and the new points, in the
+// columns `nr x y h code status` of a point list, so that --points reads it back
+// (its header names them). A line is a known point's (h and code from its list) or
+// a new point's (no h, no code; status new, or the weak reason).
+struct CombinedLine {
+  std::string_view nr;
+  double x = 0, y = 0;
+  bool hasH = false;
+  double h = 0;
+  std::string_view code;
+  bool known = false;
+  const Text* weak = nullptr;  // a new point's weak reason, or null
+};
+void appendCombinedHeader(std::string& out, const OutputStyle& style);
+void appendCombinedLine(std::string& out, const OutputStyle& style, const CombinedLine& line);
+
 }  // namespace batch

@@ -31,7 +31,7 @@ using FirstPlaces = std::unordered_map<std::string, FirstPlace>;
 // The list `names[list]` into `points`, which holds the lists before it; `first`
 // holds where each of them was given first.
 void loadList(const std::vector<std::string>& names, std::size_t list, Encoding encoding,
-              PointMap& points, FirstPlaces& first) {
+              PointMap& points, FirstPlaces& first, std::vector<ListedPoint>* listed) {
   const std::string& name = names[list];
   Input input = openInput(name);
   LineReader reader(input.fd, encoding);
@@ -79,6 +79,9 @@ void loadList(const std::vector<std::string>& names, std::size_t list, Encoding 
     const auto [known, added] = points.emplace(std::string(point.nr), KnownPoint{point.x, point.y});
     if (added) {
       first.emplace(known->first, FirstPlace{list, number});
+      if (listed)
+        listed->push_back(ListedPoint{known->first, point.x, point.y, point.hasH, point.h,
+                                      std::string(point.code)});
       continue;
     }
     // Lists merge: a point given again in a later list with the same coordinates is
@@ -106,11 +109,12 @@ void loadList(const std::vector<std::string>& names, std::size_t list, Encoding 
 
 }  // namespace
 
-PointMap loadKnownPoints(const std::vector<std::string>& names, Encoding encoding) {
+PointMap loadKnownPoints(const std::vector<std::string>& names, Encoding encoding,
+                         std::vector<ListedPoint>* listed) {
   PointMap points;
   FirstPlaces first;
   for (std::size_t list = 0; list < names.size(); ++list)
-    loadList(names, list, encoding, points, first);
+    loadList(names, list, encoding, points, first, listed);
   return points;
 }
 

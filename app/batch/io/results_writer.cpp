@@ -22,6 +22,7 @@ ResultsForm& ResultsWriter::form() {
     form_ = makeResultsForm(style_, heading_);
     guessCrs_ = style_.format == Format::GeoJson && style_.crs.empty();
     sink_.setIncompleteNotice(form_->incompleteNotice());
+    held_ = form_->beginsLast();
   }
   return *form_;
 }
@@ -44,12 +45,27 @@ void ResultsWriter::failedPoint(const RowPlace& place, std::string_view nr, cons
   writeOut(false);
 }
 
+void ResultsWriter::knownPoints(const std::vector<const ListedPoint*>& used) {
+  form().knownPoints(out_, used);
+  writeOut(false);
+}
+
 void ResultsWriter::finish(const ReportCounts& counts, bool whole) {
   if (!whole && !form().incompleteNotice().empty()) {
     writeOut(true);
     return;
   }
   form().finish(out_, counts);
+  while (form().finishMore(out_)) writeOut(false);
+  if (held_) {
+    // The records wait in the spool; the beginning goes first, then they follow in
+    // blocks, so that the memory stays that of one block.
+    writeOut(true);
+    held_ = false;
+    form().beginning(out_);
+    while (spool_.readBack(out_, OUTPUT_BLOCK)) writeOut(false);
+    if (!spool_.error.empty()) failed(spool_.error);
+  }
   writeOut(true);
   sink_.setIncompleteNotice({});
   if (!guessCrs_) return;
@@ -61,15 +77,24 @@ void ResultsWriter::finish(const ReportCounts& counts, bool whole) {
 
 void ResultsWriter::writeOut(bool all) {
   if (!all && out_.size() < OUTPUT_BLOCK) return;
-  if (!sink_.write(out_.data(), out_.size())) {
-    progress_.clear();
-    if (sink_.readerGone) endForBrokenPipe();
-    writeNote(Text(TextCode::CannotWrite, destination_, sink_.error));
-    sink_.abandon();
-    // Worker threads may still be computing: nothing of theirs is destroyed.
-    std::_Exit(1);
+  if (held_) {
+    if (!spool_.write(out_.data(), out_.size())) failed(spool_.error);
+  } else if (!sink_.write(out_.data(), out_.size())) {
+    if (sink_.readerGone) {
+      progress_.clear();
+      endForBrokenPipe();
+    }
+    failed(sink_.error);
   }
   out_.clear();
+}
+
+void ResultsWriter::failed(const Text& why) {
+  progress_.clear();
+  writeNote(Text(TextCode::CannotWrite, destination_, why));
+  sink_.abandon();
+  // Worker threads may still be computing: nothing of theirs is destroyed.
+  std::_Exit(1);
 }
 
 }  // namespace batch

@@ -12,6 +12,7 @@
 #include "app/batch/forms/results_form.h"
 #include "app/batch/io/progress.h"
 #include "app/batch/system/safe_output.h"
+#include "app/batch/system/spool.h"
 
 namespace batch {
 
@@ -38,6 +39,8 @@ class ResultsWriter {
   // determinations to the report.
   void failedPoint(const RowPlace& place, std::string_view nr, const Text& reason,
                    const std::vector<const Determination*>& group);
+  // The known points the results used, in the lists' order (the combined list).
+  void knownPoints(const std::vector<const ListedPoint*>& used);
   // Writes everything still held (and the header of an empty table); the report
   // closes with the run's counts. After an input that broke off (`whole` false) a
   // form with an incomplete notice is not closed: the caller abandons the output,
@@ -47,8 +50,10 @@ class ResultsWriter {
  private:
   ResultsForm& form();
   // Hands the held lines to the output once they fill a block (or `all`); a failed
-  // write ends the run with exit code 1, the output abandoned.
+  // write ends the run with exit code 1, the output abandoned. A form that begins
+  // last has them go into the spool instead, until its beginning is written.
   void writeOut(bool all);
+  [[noreturn]] void failed(const Text& why);
 
   OutputSink& sink_;
   OutputStyle style_;
@@ -57,6 +62,8 @@ class ResultsWriter {
   HtmlReport heading_;
   std::unique_ptr<ResultsForm> form_;
   std::string out_;
+  bool held_ = false;
+  Spool spool_;
   // GeoJSON without --crs: what its points will be taken for (noted at the finish).
   bool guessCrs_ = false;
   CrsGuess crsGuess_;
