@@ -182,21 +182,27 @@ MeasuredRun htmlReportRun(const fs::path& folder, int rows, rlim_t addressSpace)
   return formRun(folder, rows, addressSpace, "html");
 }
 
+// The peak resident memory of a run of `form` at 30,000 rows and at six times as
+// many, within 8 MiB of each other (the address sanitizer's own memory aside).
+void expectMemoryFlatWithTheRows(const char* form) {
+  batch_test::WorkFolder work;
+  const MeasuredRun small = formRun(work.path(), 30000, RLIM_INFINITY, form);
+  const MeasuredRun large = formRun(work.path(), 180000, RLIM_INFINITY, form);
+  ASSERT_EQ(small.ending.code(), 0);
+  ASSERT_EQ(large.ending.code(), 0);
+  std::printf("%s: peak resident memory %ld KiB at 30,000 rows, %ld KiB at 180,000\n", form,
+              small.peakKib, large.peakKib);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(large.peakKib, small.peakKib + 8 * 1024);
+#endif
+}
+
 // Six times the rows need no more memory: the sections go out as they are written
 // and the overview keeps a bounded number of points. (Holding the report took about
 // 10 KB a row: 1.5 GB more for the larger run.) From 30,000 rows on, the reading of
 // the rows has its full size too.
 TEST(ResourceLimits, HtmlReportMemoryDoesNotGrowWithTheRows) {
-  batch_test::WorkFolder work;
-  const MeasuredRun small = htmlReportRun(work.path(), 30000, RLIM_INFINITY);
-  const MeasuredRun large = htmlReportRun(work.path(), 180000, RLIM_INFINITY);
-  ASSERT_EQ(small.ending.code(), 0);
-  ASSERT_EQ(large.ending.code(), 0);
-  std::printf("peak resident memory: %ld KiB at 30,000 rows, %ld KiB at 180,000\n", small.peakKib,
-              large.peakKib);
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(large.peakKib, small.peakKib + 8 * 1024);
-#endif
+  expectMemoryFlatWithTheRows("html");
 }
 
 // The same under an address-space limit: the smallest of the limits below at which
@@ -222,16 +228,7 @@ TEST(ResourceLimits, HtmlReportThatFitsALimitFitsItAtSixTimesTheRows) {
 // end: its entities wait in a temporary file, not in memory, so six times the rows
 // (some 30 MB of entities more) need no more memory.
 TEST(ResourceLimits, DrawingMemoryDoesNotGrowWithTheRows) {
-  batch_test::WorkFolder work;
-  const MeasuredRun small = formRun(work.path(), 30000, RLIM_INFINITY, "dxf");
-  const MeasuredRun large = formRun(work.path(), 180000, RLIM_INFINITY, "dxf");
-  ASSERT_EQ(small.ending.code(), 0);
-  ASSERT_EQ(large.ending.code(), 0);
-  std::printf("peak resident memory: %ld KiB at 30,000 rows, %ld KiB at 180,000\n", small.peakKib,
-              large.peakKib);
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(large.peakKib, small.peakKib + 8 * 1024);
-#endif
+  expectMemoryFlatWithTheRows("dxf");
 }
 
 }  // namespace
