@@ -261,6 +261,9 @@ TEST(Options, OutputFormOptions) {
       {{"--format", "dxf", "--scale", "1000"},
        [](const Options& o) { return o.scale == 1000 && !o.combined; }},
       {{"--format", "dxf", "--scale", "1"}, [](const Options& o) { return o.scale == 1; }},
+      // As a plan's title block writes it.
+      {{"--format", "dxf", "--scale", "1:500"}, [](const Options& o) { return o.scale == 500; }},
+      {{"--format", "dxf", "--scale=1:1"}, [](const Options& o) { return o.scale == 1; }},
       {{"--format", "dxf", "--scale", "1000000"},
        [](const Options& o) { return o.scale == 1000000; }},
       {{"--format", "dxf"}, [](const Options& o) { return o.scale == DEFAULT_SCALE; }},
@@ -312,7 +315,11 @@ TEST(Options, OutputFormOptions) {
       {{"--format", "csv", "--scale", "500"}, "--scale is for --format dxf"},
       {{"--format", "dxf", "--scale", "0"}, "bad value for --scale: 0"},
       {{"--format", "dxf", "--scale", "1000001"}, "bad value for --scale: 1000001"},
-      {{"--format", "dxf", "--scale", "1:500"}, "bad value for --scale: 1:500"},
+      {{"--format", "dxf", "--scale", "1:0"}, "bad value for --scale: 1:0"},
+      {{"--format", "dxf", "--scale", "2:500"}, "bad value for --scale: 2:500"},
+      {{"--format", "dxf", "--scale", "1:"}, "bad value for --scale: 1:"},
+      {{"--format", "dxf", "--scale", "1:1:500"}, "bad value for --scale: 1:1:500"},
+      {{"--format", "dxf", "--scale", "1: 500"}, "bad value for --scale: 1: 500"},
   };
   for (const RefusedCase& c : refused) {
     SCOPED_TRACE(c.arguments.back());

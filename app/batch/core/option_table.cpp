@@ -155,7 +155,7 @@ constexpr OptionEntry OPTIONS[] = {
     {
         .name = "scale",
         .argument = {"N", "N"},
-        .kind = ValueKind::Whole,
+        .kind = ValueKind::Scale,
         .low = 1,
         .high = 1000000,
         .set =

@@ -28,6 +28,7 @@ enum class ValueKind {
   Columns,  // names of the table's columns as its header has them (the angles' in the
             // unit of --angles), separated by commas, each at most once
   Crs,      // "EPSG:" and a code of 1 to 6 digits, not all zeros
+  Scale,    // a plan's scale: N or 1:N, N a whole number within [low, high]
 };
 
 // A word an option takes and what it stands for (an enumerator, as int).

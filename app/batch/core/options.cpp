@@ -166,6 +166,12 @@ bool readValue(const OptionEntry& entry, const char* text, AngleUnit unit, Optio
       return readColumns(value.text, unit, value.columns);
     case ValueKind::Crs:
       return readCrs(value.text);
+    case ValueKind::Scale: {
+      // As a plan's title block writes it (1:500), or the denominator alone.
+      const bool ratio = value.text.starts_with("1:");
+      return readInteger(text + (ratio ? 2 : 0), static_cast<int>(entry.low),
+                         static_cast<int>(entry.high), value.whole);
+    }
   }
   return false;
 }
