@@ -13,6 +13,13 @@ const { launch, openPage } = require('./browser.js');
 const CASES = path.join(process.env.WCIECIE_TEST_DATA || path.join(__dirname, '../../tests/data'),
                         'batch_cases');
 
+// The long options that take a value, as the native program's --help names them
+// ("  --points FILE", "  -o, --output FILE"): a list kept here by hand would take a
+// new option's value for a field book.
+const HELP = require('child_process').execFileSync(process.env.WCIECIE_NATIVE_BATCH, ['--help'],
+  { env: { ...process.env, LANG: 'C', LC_ALL: 'C' } }).toString('latin1');
+const VALUED = new Set([...HELP.matchAll(/^ +(?:-\w, )?(--[a-z-]+) [A-Z]/gm)].map((m) => m[1]));
+
 // The page's run of a case, or why the page cannot make it: the page reads one field
 // book and one points list from files and writes to a download, not to -o FILE.
 function planOf(name) {
@@ -28,7 +35,9 @@ function planOf(name) {
     } else if (arg === '--points') {
       if (plan.points !== null) return null;
       plan.points = args[++i];
-    } else if (/^--(separator|angles|decimals|max-diff|min-angle|sigma-angle|lang|columns|crs)$/.test(arg)) {
+    } else if (/^(-o|--output)/.test(arg)) {
+      return null;
+    } else if (VALUED.has(arg)) {
       plan.options.push(arg, args[++i]);
     } else if (arg.startsWith('-')) {
       if (arg === '-' || /^(-o|--output)/.test(arg)) return null;
