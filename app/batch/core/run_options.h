@@ -25,8 +25,8 @@ struct Options {
   std::string crs;            // GeoJSON and the HTML report: "EPSG:NNNN", or empty
   // The HTML report's head: --title, --contractor, --registration; empty when not given.
   std::string title, contractor, job;
-  bool combined = false;      // the known points used with the new ones (--combined-list)
-  bool hasOrder = false;      // --order given
+  bool combined = false;  // the known points used with the new ones (--combined-list)
+  bool hasOrder = false;  // --order given
   ListOrder order = ListOrder::Input;
   bool hasScale = false;  // --scale given
   int scale = DEFAULT_SCALE;
